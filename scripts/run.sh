@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds a Release, starts the local services on 127.0.0.1 and then the game.
+# Extra arguments go to the game (for example --data-dir DIR).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+build=build/release
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DINCHWORM_TESTS=OFF -DINCHWORM_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target inchworm inchworm-services
+data=${XDG_DATA_HOME:-$HOME/.local/share}/inchworm
+mkdir -p "$data"
+"$build/app/inchworm-services" --host 127.0.0.1 --assets assets --data-dir "$data" &
+services=$!
+trap 'kill "$services" 2>/dev/null; wait "$services" 2>/dev/null || true' EXIT
+"$build/app/inchworm" --assets assets "$@"
