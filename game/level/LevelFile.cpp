@@ -269,7 +269,10 @@ LevelFile::Result LevelFile::Parse(std::string_view text, const std::string& fil
     try {
         root = json::parse(text);
     } catch (const json::parse_error& e) {
-        return WholeFileError(Kind::NotJson, fileName, "not valid JSON (" + std::string(e.what()) + ")");
+        // what() reads "[json.exception.parse_error.101] parse error at line 1, column 2: ..."; keep the part after the tag.
+        std::string_view detail = e.what();
+        if (const auto tagEnd = detail.find("] "); tagEnd != std::string_view::npos) detail.remove_prefix(tagEnd + 2);
+        return WholeFileError(Kind::NotJson, fileName, "not valid JSON: " + std::string(detail));
     }
     try {
         return Reader(fileName).Level(root);
