@@ -256,6 +256,7 @@ void Engine::Free(GameObject* o) {
     const size_t slot = o->slot_;
     o->slot_ = SIZE_MAX;
     objects_[slot].reset();
+    ++objectHoles_;
 }
 
 void Engine::DestroyImmediate(Component* c) {
@@ -282,10 +283,8 @@ void Engine::FlushDestroyed() {
             if (GameObject* o = r.get()) DestroyImmediate(o);
     }
     // Compact the tables once they are mostly holes; nothing iterates them here.
-    auto compact = [](std::vector<Component*>& list, int slot) {
-        size_t live = 0;
-        for (Component* c : list) live += c != nullptr;
-        if (list.size() < 256 || live * 2 > list.size()) return;
+    auto compact = [](std::vector<Component*>& list, size_t& holes, int slot) {
+        if (list.size() < 256 || holes * 2 < list.size()) return;
         size_t w = 0;
         for (Component* c : list)
             if (c) {
@@ -293,14 +292,13 @@ void Engine::FlushDestroyed() {
                 list[w++] = c;
             }
         list.resize(w);
+        holes = 0;
     };
-    compact(all_, kAll);
-    compact(updates_, kUpdate);
-    compact(fixedUpdates_, kFixed);
-    compact(lateUpdates_, kLate);
-    size_t liveObjects = 0;
-    for (auto& o : objects_) liveObjects += o != nullptr;
-    if (objects_.size() >= 256 && liveObjects * 2 <= objects_.size()) {
+    compact(all_, holes_[kAll], kAll);
+    compact(updates_, holes_[kUpdate], kUpdate);
+    compact(fixedUpdates_, holes_[kFixed], kFixed);
+    compact(lateUpdates_, holes_[kLate], kLate);
+    if (objects_.size() >= 256 && objectHoles_ * 2 >= objects_.size()) {
         size_t w = 0;
         for (auto& o : objects_)
             if (o) {
@@ -308,6 +306,7 @@ void Engine::FlushDestroyed() {
                 objects_[w++] = std::move(o);
             }
         objects_.resize(w);
+        objectHoles_ = 0;
     }
 }
 
@@ -326,9 +325,10 @@ void Engine::Register(Component* c) {
 void Engine::Unregister(Component* c) {
     const auto& info = *c->typeInfo_;
     all_[c->slots_[kAll]] = nullptr;
-    if (info.update) updates_[c->slots_[kUpdate]] = nullptr;
-    if (info.fixedUpdate) fixedUpdates_[c->slots_[kFixed]] = nullptr;
-    if (info.lateUpdate) lateUpdates_[c->slots_[kLate]] = nullptr;
+    ++holes_[kAll];
+    if (info.update) { updates_[c->slots_[kUpdate]] = nullptr; ++holes_[kUpdate]; }
+    if (info.fixedUpdate) { fixedUpdates_[c->slots_[kFixed]] = nullptr; ++holes_[kFixed]; }
+    if (info.lateUpdate) { lateUpdates_[c->slots_[kLate]] = nullptr; ++holes_[kLate]; }
 }
 
 void Engine::EndBuild() {

@@ -148,6 +148,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;  // holes where objects were freed
     std::vector<Component*> all_;                       // creation order, holes
     std::vector<Component*> updates_, fixedUpdates_, lateUpdates_;
+    size_t holes_[4] = {};
+    size_t objectHoles_ = 0;
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<Component>> deferred_;              // activations waiting for EndBuild
     std::vector<Ref<GameObject>> destroyObjects_;

@@ -1,0 +1,20 @@
+#pragma once
+// The inchworm program without its command line: what to run and how, then the run itself.
+#include <optional>
+#include <string>
+
+namespace inchworm {
+
+struct AppOptions {
+    bool headless = false;
+    std::string dataDir;          // empty: the platform's data folder
+    std::string assetsDir = "assets";
+    std::optional<int> frames;    // stop after this many frames
+    float frameTime = 1.0f / 60;  // headless frame length, seconds
+    std::string scene;            // first scene instead of the boot scene
+};
+
+// Runs the game until it quits or the frame count is reached; returns the process exit code.
+int RunApp(const AppOptions& options);
+
+}  // namespace inchworm
