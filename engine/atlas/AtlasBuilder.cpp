@@ -79,6 +79,13 @@ void AtlasBuilder::Add(std::string name, int w, int h, float pivotX, float pivot
     sprites_.push_back({std::move(name), w, h, pivotX, pivotY, pixelsPerUnit, std::move(paint)});
 }
 
+std::vector<std::string> AtlasBuilder::Names() const {
+    std::vector<std::string> names;
+    names.reserve(sprites_.size());
+    for (const Entry& e : sprites_) names.push_back(e.name);
+    return names;
+}
+
 Atlas AtlasBuilder::Build() const {
     std::vector<size_t> order(sprites_.size());
     std::iota(order.begin(), order.end(), size_t{0});

@@ -24,6 +24,7 @@ public:
     void Add(std::string name, int w, int h, float pivotX, float pivotY, float pixelsPerUnit, Painter paint);
 
     size_t Count() const { return sprites_.size(); }
+    std::vector<std::string> Names() const;  // in the order added; nothing is painted
 
     // Paints every sprite and packs them (tallest first, on shelves) into as few pages as needed;
     // each page is trimmed to the area it uses. The result is the same on every run.
