@@ -1,5 +1,7 @@
 #include "game/art/GameArt.h"
 
+#include "game/art/HazardArt.h"
+#include "game/art/UiArt.h"
 #include "game/art/WorldArt.h"
 #include "game/art/WormArt.h"
 
@@ -8,6 +10,8 @@ namespace game::art {
 void GameArt::Paint(engine::AtlasBuilder& builder) {
     WormArt::Paint(builder);
     WorldArt::Paint(builder);
+    HazardArt::Paint(builder);
+    UiArt::Paint(builder);
 }
 
 std::vector<std::string> GameArt::SpriteNames() {
