@@ -2,6 +2,8 @@
 // The inchworm program without its command line: what to run and how, then the run itself.
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace inchworm {
 
@@ -12,6 +14,7 @@ struct AppOptions {
     std::optional<int> frames;    // stop after this many frames
     float frameTime = 1.0f / 60;  // headless frame length, seconds
     std::string scene;            // first scene instead of the boot scene
+    std::vector<std::pair<std::string, std::string>> settings;  // --setting KEY=VALUE overrides
 };
 
 // Runs the game until it quits or the frame count is reached; returns the process exit code.

@@ -1,5 +1,8 @@
 // inchworm: the game. Command-line flags only; everything else is in App.
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/App.h"
 
@@ -12,6 +15,16 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
     cli.add_option("--frame-time", o.frameTime, "Headless frame length in seconds")->check(CLI::Range(0.0001f, 1.0f))->capture_default_str();
     cli.add_option("--scene", o.scene, "Start in this scene instead of the boot scene");
+    std::vector<std::string> settings;
+    cli.add_option("--setting", settings, "Override a settings-file entry for this run (KEY=VALUE)");
     CLI11_PARSE(cli, argc, argv);
+    for (const auto& s : settings) {
+        const auto eq = s.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            std::fprintf(stderr, "--setting expects KEY=VALUE, got \"%s\"\n", s.c_str());
+            return 2;
+        }
+        o.settings.emplace_back(s.substr(0, eq), s.substr(eq + 1));
+    }
     return inchworm::RunApp(o);
 }
