@@ -586,6 +586,44 @@ void Engine::ActivateScene(int index) {
     sceneLoaded.Invoke(*active_);
 }
 
+// ---- resources -----------------------------------------------------------------------------
+
+void Engine::RegisterResource(const std::string& path, std::function<void(GameObject&)> builder) {
+    for (auto& r : resources_)
+        if (r.path == path) {
+            if (GameObject* old = r.built.get()) DestroyImmediate(old);
+            r.builder = std::move(builder);
+            r.built = nullptr;
+            return;
+        }
+    resources_.push_back({path, std::move(builder), nullptr});
+}
+
+bool Engine::HasResource(const std::string& path) const {
+    return std::any_of(resources_.begin(), resources_.end(), [&](auto& r) { return r.path == path; });
+}
+
+GameObject* Engine::LoadResource(const std::string& path) {
+    for (auto& r : resources_) {
+        if (r.path != path) continue;
+        if (GameObject* built = r.built.get()) return built;
+        const size_t slash = path.rfind('/');
+        GameObject* root = CreateTemplate(slash == std::string::npos ? path : path.substr(slash + 1));
+        r.built = root;
+        r.builder(*root);
+        return root;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> Engine::ListResources(const std::string& folder) const {
+    std::vector<std::string> out;
+    const std::string prefix = folder.empty() ? std::string() : folder + "/";
+    for (auto& r : resources_)
+        if (r.path.compare(0, prefix.size(), prefix) == 0) out.push_back(r.path);
+    return out;
+}
+
 // ---- SceneManager --------------------------------------------------------------------------
 
 void SceneManager::Register(const std::string& name, Builder builder, int loadFrames) {

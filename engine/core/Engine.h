@@ -88,6 +88,12 @@ public:
     Scene& activeScene() { return *active_; }
     Event<Scene&> sceneLoaded;
 
+    // Named templates (see Resources).
+    void RegisterResource(const std::string& path, std::function<void(GameObject&)> builder);
+    bool HasResource(const std::string& path) const;
+    GameObject* LoadResource(const std::string& path);
+    std::vector<std::string> ListResources(const std::string& folder) const;
+
     // Delayed calls (Component::Invoke and friends).
     void Schedule(Component* c, const MethodKey& key, std::function<void()> call, float delay, float rate);
     bool IsInvoking(const Component* c, const MethodKey* key) const;
@@ -166,6 +172,12 @@ private:
     std::unique_ptr<Scene> persistent_;   // objects marked to survive loads
     GameObject* templateHolder_ = nullptr; // inactive root in persistent_ holding templates
     std::vector<PendingLoad> pendingLoads_;
+    struct ResourceEntry {
+        std::string path;
+        std::function<void(GameObject&)> builder;
+        Ref<GameObject> built;
+    };
+    std::vector<ResourceEntry> resources_;
     double realStart_;
     Engine* previous_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Resources.h"
 
 using namespace engine;
 
@@ -72,6 +73,34 @@ TEST(Template, DestroyedObjectReferenceReadsAbsentAfterTheFrame) {
     engine.Frame(0.02f);
     EXPECT_FALSE(m->muzzle);
     EXPECT_EQ(m->muzzle.get(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Resources, BuiltOnFirstLoadOnceAndReplacedByReRegistering) {
+    Engine engine;
+    int builds = 0;
+    Resources::Register("Menus/Win", [&](GameObject& root) {
+        ++builds;
+        root.AddComponent<Mole>()->delay = 3;
+    });
+    Resources::Register("Menus/Lose", [](GameObject&) {});
+    Resources::Register("Obstacles/Axe", [](GameObject&) {});
+    EXPECT_EQ(builds, 0);
+    GameObject* t = Resources::Load("Menus/Win");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->name, "Win");
+    EXPECT_TRUE(t->isTemplate());
+    EXPECT_EQ(Resources::Load("Menus/Win"), t);
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(Resources::Load("Menus/Nothing"), nullptr);
+    EXPECT_EQ(Resources::List("Menus"), (std::vector<std::string>{"Menus/Win", "Menus/Lose"}));
+    EXPECT_EQ(Instantiate(*t)->GetComponent<Mole>()->delay, 3);
+
+    Resources::Register("Menus/Win", [](GameObject& root) { root.AddComponent<Mole>()->delay = 4; });
+    EXPECT_EQ(Instantiate(*Resources::Load("Menus/Win"))->GetComponent<Mole>()->delay, 4);
 }
 
 }  // namespace
