@@ -70,6 +70,8 @@ void HttpTransfer::Complete(int curlCode) {
   } else if (code == CURLE_OPERATION_TIMEDOUT) {
     error = "timed out: " + detail;
     body.clear();
+  } else if (code == CURLE_UNSUPPORTED_PROTOCOL) {
+    error = "unsupported address: " + detail;
   } else if (code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST) {
     error = "no connection: " + detail;
   } else if (code != CURLE_OK) {
