@@ -22,7 +22,12 @@ public:
     RefBase() = default;
     explicit RefBase(const Object* o) : id_(o ? o->id() : ObjectId{}) {}
     RefBase(const RefBase& o) : id_(o.id_) { Note(); }
+    RefBase(RefBase&& o) noexcept : id_(o.id_) {}
     RefBase& operator=(const RefBase& o) {
+        id_ = o.id_;
+        return *this;
+    }
+    RefBase& operator=(RefBase&& o) noexcept {
         id_ = o.id_;
         return *this;
     }
@@ -46,7 +51,9 @@ public:
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& u) : RefBase(static_cast<T*>(u.get())) {}
     Ref(const Ref&) = default;
+    Ref(Ref&&) noexcept = default;
     Ref& operator=(const Ref&) = default;
+    Ref& operator=(Ref&&) noexcept = default;
     Ref& operator=(T* t) { return *this = Ref(t); }
 
     // The id was taken from a T, and a re-pointed id names the copy of that T, so the cast is exact.

@@ -1,0 +1,610 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+
+Engine* g_engine = nullptr;
+
+enum ListSlot { kAll, kUpdate, kFixed, kLate };
+
+double SteadySeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Pre-order list of the objects under (and including) root.
+void Collect(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    for (int i = 0; i < root.transform().childCount(); ++i) Collect(*root.transform().GetChild(i)->gameObject(), out);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// One frame. The order is the engine's contract with the game; change it only with the game.
+void Engine::Frame(float frameSeconds) {
+    auto& t = Time::S();
+
+    // 1. Apply a scene change requested during the previous frame.
+    ApplySceneChange();
+
+    // 2. Read this frame's input.
+    for (EngineSystem* s : systems_) s->ReadInput();
+
+    // 3. Advance the clocks.
+    const float unscaled = std::clamp(frameSeconds, 0.0f, Time::kMaximumDeltaTime);
+    t.unscaledDeltaTime = unscaled;
+    t.deltaTime = unscaled * t.timeScale;
+    t.unscaledTime += unscaled;
+    t.time += t.deltaTime;
+    t.realtime = realTimeFromClock ? SteadySeconds() - realStart_ : t.realtime + unscaled;
+    ++t.frameCount;
+
+    // 4. Start for components that have not started.
+    StartPending();
+
+    // 5. Fixed steps: FixedUpdate, one physics step, its contact callbacks.
+    RunFixedSteps();
+
+    // 6. UI events of this frame's input, then Update.
+    for (EngineSystem* s : systems_) s->UIEvents();
+    RunUpdate();
+
+    // 7. Due delayed calls, then routines, each in the order they were scheduled.
+    RunInvokes();
+    routines_.Tick();
+
+    // 8. Animation.
+    for (EngineSystem* s : systems_) s->Animate(t.deltaTime);
+
+    // 9. LateUpdate.
+    RunLateUpdate();
+
+    // 10. Draw (nothing without a window).
+    for (EngineSystem* s : systems_) s->Draw();
+
+    // 11. Objects destroyed this frame go.
+    FlushDestroyed();
+}
+// ---------------------------------------------------------------------------------------------
+
+void Engine::RunFrames(int frames, float frameSeconds) {
+    for (int i = 0; i < frames && !quitRequested; ++i) Frame(frameSeconds);
+}
+
+Engine::Engine() : realStart_(SteadySeconds()), previous_(g_engine) {
+    g_engine = this;
+    Time::S() = Time::State{};
+    active_ = std::make_unique<Scene>();
+    active_->name = "";
+    persistent_ = std::make_unique<Scene>();
+    persistent_->name = "DontDestroyOnLoad";
+    templateHolder_ = CreateObject("Templates", nullptr);
+    RemoveRoot(templateHolder_);
+    AddRoot(templateHolder_, persistent_.get());
+    templateHolder_->SetActive(false);
+}
+
+Engine::~Engine() {
+    // Everything goes with its callbacks, the way a closing application tears down.
+    DestroyAll(*active_);
+    DestroyAll(*persistent_);
+    invocations_.clear();
+    g_engine = previous_;
+}
+
+Engine& Engine::Current() {
+    assert(g_engine && "no engine: create an engine::Engine first");
+    return *g_engine;
+}
+
+bool Engine::HasCurrent() { return g_engine != nullptr; }
+
+// ---- objects -------------------------------------------------------------------------------
+
+GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+    GameObject* o = owned.get();
+    o->slot_ = objects_.size();
+    objects_.push_back(std::move(owned));
+    if (parent) {
+        o->transform_.parent_ = &parent->transform_;
+        parent->transform_.children_.push_back(&o->transform_);
+        o->activeInHierarchy_ = parent->activeInHierarchy_;
+    } else {
+        AddRoot(o, active_.get());
+        o->activeInHierarchy_ = true;
+    }
+    return o;
+}
+
+GameObject* Engine::CreateTemplate(std::string name) { return CreateObject(std::move(name), templateHolder_); }
+
+void Engine::AddRoot(GameObject* o, Scene* s) {
+    o->scene_ = s;
+    s->roots_.push_back(o);
+}
+
+void Engine::RemoveRoot(GameObject* o) {
+    if (!o->scene_) return;
+    std::erase(o->scene_->roots_, o);
+    o->scene_ = nullptr;
+}
+
+std::vector<GameObject*> Engine::Roots() const {
+    std::vector<GameObject*> out(active_->roots_);
+    for (GameObject* r : persistent_->roots_)
+        if (r != templateHolder_) out.push_back(r);
+    return out;
+}
+
+bool Engine::Findable(const Component* c, bool includeInactive) const {
+    if (c->destroyed_ || !c->gameObject_) return false;
+    if (c->gameObject_->isTemplate()) return false;
+    return includeInactive || c->gameObject_->activeInHierarchy_;
+}
+
+void Engine::DontDestroyOnLoad(GameObject* o) {
+    if (!o) return;
+    Transform* t = &o->transform_;
+    while (t->parent_) t = t->parent_;
+    GameObject* root = t->gameObject();
+    if (root->scene_ == persistent_.get()) return;
+    RemoveRoot(root);
+    AddRoot(root, persistent_.get());
+}
+
+GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
+    RefCopyLog log;
+    std::vector<std::pair<ObjectId, Object*>> remap;
+    BeginBuild();
+
+    std::function<GameObject*(const GameObject&, GameObject*)> clone = [&](const GameObject& src, GameObject* dstParent) {
+        GameObject* g = CreateObject(src.name, dstParent);
+        g->tag = src.tag;
+        g->layer = src.layer;
+        g->activeSelf_ = src.activeSelf_;
+        g->activeInHierarchy_ = src.activeSelf_ && (dstParent ? dstParent->activeInHierarchy_ : true);
+        g->transform_.localPosition_ = src.transform_.localPosition_;
+        g->transform_.localRotation_ = src.transform_.localRotation_;
+        g->transform_.localScale_ = src.transform_.localScale_;
+        remap.emplace_back(src.id(), g);
+        for (auto& c : src.components_) {
+            if (c->destroyed_) continue;
+            assert(c->typeInfo_ && c->typeInfo_->clone && "component type cannot be copied from a template");
+            // Only the copy itself is logged: the engine's own bookkeeping copies references too.
+            RefCopyLog* outer = RefCopyLog::Active();
+            RefCopyLog::Active() = &log;
+            std::unique_ptr<Component> copy = c->typeInfo_->clone(*c);
+            RefCopyLog::Active() = outer;
+            remap.emplace_back(c->id(), copy.get());
+            g->Attach(std::move(copy), *c->typeInfo_);
+        }
+        for (Transform* child : src.transform_.children_) clone(*child->gameObject(), g);
+        return g;
+    };
+    GameObject* root = clone(original, parent ? parent->gameObject() : nullptr);
+    if (!parent) {
+        // A copy of a nested object starts where the original is in the world.
+        root->transform_.localPosition_ = original.transform_.position();
+        root->transform_.localRotation_ = original.transform_.rotation();
+    }
+
+    std::sort(remap.begin(), remap.end(), [](auto& a, auto& b) { return a.first.index < b.first.index; });
+    for (RefBase* ref : log.copied) {
+        const ObjectId id = ref->id();
+        auto it = std::lower_bound(remap.begin(), remap.end(), id.index, [](auto& e, uint32_t i) { return e.first.index < i; });
+        if (it != remap.end() && it->first == id) ref->Repoint(it->second->id());
+    }
+    EndBuild();
+    return root;
+}
+
+void Engine::Destroy(GameObject* o) {
+    if (o && !o->destroyQueued_) {
+        o->destroyQueued_ = true;
+        destroyObjects_.push_back(Ref<GameObject>(o));
+    }
+}
+
+void Engine::Destroy(Component* c) {
+    if (c && !c->destroyQueued_) {
+        c->destroyQueued_ = true;
+        destroyComponents_.push_back(Ref<Component>(c));
+    }
+}
+
+void Engine::DestroyImmediate(GameObject* o) {
+    if (!o || o->slot_ == SIZE_MAX) return;
+    std::vector<GameObject*> subtree;
+    Collect(*o, subtree);
+    for (GameObject* g : subtree) g->destroyQueued_ = true;
+    if (o->activeInHierarchy_) SetHierarchyActive(*o, false);
+    // OnDestroy for every component that woke, then the objects go, children first.
+    std::vector<Ref<GameObject>> refs(subtree.begin(), subtree.end());
+    for (auto& r : refs) {
+        GameObject* g = r.get();
+        if (!g) continue;
+        for (size_t i = 0; i < g->components_.size(); ++i) {
+            Component* c = g->components_[i].get();
+            if (c->destroyed_) continue;
+            c->destroyed_ = true;
+            c->StopAllCoroutines();
+            if (c->awoken_) c->OnDestroy();
+            Unregister(c);
+        }
+    }
+    if (o->transform_.parent_) {
+        auto& sib = o->transform_.parent_->children_;
+        std::erase(sib, &o->transform_);
+        o->transform_.parent_ = nullptr;
+    } else {
+        RemoveRoot(o);
+    }
+    Free(o);
+}
+
+void Engine::Free(GameObject* o) {
+    for (Transform* c : std::vector<Transform*>(o->transform_.children_)) Free(c->gameObject());
+    const size_t slot = o->slot_;
+    o->slot_ = SIZE_MAX;
+    objects_[slot].reset();
+}
+
+void Engine::DestroyImmediate(Component* c) {
+    if (!c || c->destroyed_) return;
+    GameObject* g = c->gameObject_;
+    DeactivateComponent(*c, true);
+    c->destroyed_ = true;
+    if (c->awoken_) c->OnDestroy();
+    Unregister(c);
+    auto& list = g->components_;
+    auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Engine::FlushDestroyed() {
+    while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+        auto comps = std::move(destroyComponents_);
+        destroyComponents_.clear();
+        for (auto& r : comps)
+            if (Component* c = r.get()) DestroyImmediate(c);
+        auto objs = std::move(destroyObjects_);
+        destroyObjects_.clear();
+        for (auto& r : objs)
+            if (GameObject* o = r.get()) DestroyImmediate(o);
+    }
+    // Compact the tables once they are mostly holes; nothing iterates them here.
+    auto compact = [](std::vector<Component*>& list, int slot) {
+        size_t live = 0;
+        for (Component* c : list) live += c != nullptr;
+        if (list.size() < 256 || live * 2 > list.size()) return;
+        size_t w = 0;
+        for (Component* c : list)
+            if (c) {
+                c->slots_[slot] = w;
+                list[w++] = c;
+            }
+        list.resize(w);
+    };
+    compact(all_, kAll);
+    compact(updates_, kUpdate);
+    compact(fixedUpdates_, kFixed);
+    compact(lateUpdates_, kLate);
+    size_t liveObjects = 0;
+    for (auto& o : objects_) liveObjects += o != nullptr;
+    if (objects_.size() >= 256 && liveObjects * 2 <= objects_.size()) {
+        size_t w = 0;
+        for (auto& o : objects_)
+            if (o) {
+                o->slot_ = w;
+                objects_[w++] = std::move(o);
+            }
+        objects_.resize(w);
+    }
+}
+
+// ---- activation ----------------------------------------------------------------------------
+
+void Engine::Register(Component* c) {
+    c->creationSeq_ = ++creationSeq_;
+    c->slots_[kAll] = all_.size();
+    all_.push_back(c);
+    const auto& info = *c->typeInfo_;
+    if (info.update) { c->slots_[kUpdate] = updates_.size(); updates_.push_back(c); }
+    if (info.fixedUpdate) { c->slots_[kFixed] = fixedUpdates_.size(); fixedUpdates_.push_back(c); }
+    if (info.lateUpdate) { c->slots_[kLate] = lateUpdates_.size(); lateUpdates_.push_back(c); }
+}
+
+void Engine::Unregister(Component* c) {
+    const auto& info = *c->typeInfo_;
+    all_[c->slots_[kAll]] = nullptr;
+    if (info.update) updates_[c->slots_[kUpdate]] = nullptr;
+    if (info.fixedUpdate) fixedUpdates_[c->slots_[kFixed]] = nullptr;
+    if (info.lateUpdate) lateUpdates_[c->slots_[kLate]] = nullptr;
+}
+
+void Engine::EndBuild() {
+    assert(building_ > 0);
+    if (--building_ > 0) return;
+    // Components may create more while they wake; those join the end of the list.
+    for (size_t i = 0; i < deferred_.size(); ++i) {
+        Ref<Component> r = deferred_[i];
+        if (Component* c = r.get()) ActivateComponent(*c);
+    }
+    deferred_.clear();
+}
+
+void Engine::QueueStart(Component& c) {
+    if (c.started_ || c.startQueued_) return;
+    c.startQueued_ = true;
+    startQueue_.push_back(Ref<Component>(&c));
+}
+
+void Engine::ActivateComponent(Component& c) {
+    if (c.destroyed_ || !c.gameObject_->activeInHierarchy_) return;
+    if (building_ > 0) {
+        deferred_.push_back(Ref<Component>(&c));
+        return;
+    }
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+        if (c.destroyed_ || !c.gameObject_->activeInHierarchy_) return;
+    }
+    if (c.enabled_ && !c.enableCalled_) {
+        c.enableCalled_ = true;
+        c.OnEnable();
+    }
+    if (c.enabled_ && !c.destroyed_) QueueStart(c);
+}
+
+void Engine::DeactivateComponent(Component& c, bool stopRoutines) {
+    if (c.enableCalled_) {
+        c.enableCalled_ = false;
+        c.OnDisable();
+    }
+    if (stopRoutines) c.StopAllCoroutines();
+}
+
+void Engine::HierarchyChanged(GameObject& o) {
+    const Transform* p = o.transform_.parent_;
+    const bool now = o.activeSelf_ && (p ? p->gameObject()->activeInHierarchy_ : true);
+    if (now != o.activeInHierarchy_) SetHierarchyActive(o, now);
+}
+
+// The whole subtree's flags change first, then the callbacks run in hierarchy order; each
+// callback sees the state at its turn, so one that re-toggles an object is not undone.
+void Engine::SetHierarchyActive(GameObject& root, bool active) {
+    std::vector<GameObject*> changed;
+    std::function<void(GameObject&)> mark = [&](GameObject& g) {
+        if (g.activeInHierarchy_ == active) return;
+        if (active && !g.activeSelf_) return;
+        g.activeInHierarchy_ = active;
+        changed.push_back(&g);
+        for (Transform* c : g.transform_.children_) mark(*c->gameObject());
+    };
+    mark(root);
+    std::vector<Ref<GameObject>> refs(changed.begin(), changed.end());
+    for (auto& r : refs) {
+        GameObject* g = r.get();
+        if (!g || g->activeInHierarchy_ != active) continue;
+        std::vector<Ref<Component>> comps;
+        comps.reserve(g->components_.size());
+        for (auto& c : g->components_) comps.emplace_back(c.get());
+        for (auto& cr : comps) {
+            Component* c = cr.get();
+            if (!c || g->activeInHierarchy_ != active) continue;
+            if (active) ActivateComponent(*c);
+            else DeactivateComponent(*c, true);
+        }
+    }
+}
+
+// ---- phases --------------------------------------------------------------------------------
+
+void Engine::StartPending() {
+    auto queue = std::move(startQueue_);
+    startQueue_.clear();
+    for (auto& r : queue) {
+        Component* c = r.get();
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_ || !c->enableCalled_) continue;  // a disabled one queues again when enabled
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+void Engine::RunFixedSteps() {
+    auto& t = Time::S();
+    fixedAccumulator_ += t.deltaTime;
+    int steps = 0;
+    constexpr double step = Time::kFixedStep;
+    while (fixedAccumulator_ >= step - 1e-7 && steps < Time::kMaxFixedStepsPerFrame) {
+        fixedAccumulator_ -= step;
+        ++steps;
+        t.fixedTime += step;
+        t.inFixedStep = true;
+        const size_t n = fixedUpdates_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = fixedUpdates_[i];
+            if (c && c->started_ && c->enableCalled_) c->FixedUpdate();
+        }
+        for (EngineSystem* s : systems_) s->FixedStep(Time::kFixedStep);
+        t.inFixedStep = false;
+    }
+    if (steps == Time::kMaxFixedStepsPerFrame && fixedAccumulator_ > step) fixedAccumulator_ = 0;  // no spiral
+}
+
+void Engine::RunUpdate() {
+    const size_t n = updates_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = updates_[i];
+        if (c && c->started_ && c->enableCalled_) c->Update();
+    }
+}
+
+void Engine::RunLateUpdate() {
+    const size_t n = lateUpdates_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = lateUpdates_[i];
+        if (c && c->started_ && c->enableCalled_) c->LateUpdate();
+    }
+}
+
+// ---- delayed calls -------------------------------------------------------------------------
+
+void Engine::Schedule(Component* c, const MethodKey& key, std::function<void()> call, float delay, float rate) {
+    invocations_.push_back({Ref<Component>(c), c, key, std::move(call), Time::timeAsDouble() + delay, rate, ++invokeSeq_});
+}
+
+bool Engine::IsInvoking(const Component* c, const MethodKey* key) const {
+    for (auto& i : invocations_)
+        if (!i.cancelled && i.owner == c && i.target && (!key || i.key == *key)) return true;
+    return false;
+}
+
+void Engine::CancelInvoke(const Component* c, const MethodKey* key) {
+    for (auto& i : invocations_)
+        if (i.owner == c && (!key || i.key == *key)) i.cancelled = true;
+}
+
+void Engine::RunInvokes() {
+    const double now = Time::timeAsDouble() + 1e-9;
+    std::vector<size_t> due;
+    for (size_t i = 0; i < invocations_.size(); ++i)
+        if (!invocations_[i].cancelled && invocations_[i].due <= now) due.push_back(i);
+    std::sort(due.begin(), due.end(), [&](size_t a, size_t b) {
+        auto& x = invocations_[a];
+        auto& y = invocations_[b];
+        return x.due != y.due ? x.due < y.due : x.seq < y.seq;
+    });
+    // Calls may schedule or cancel others; entries are addressed by sequence number, not index.
+    std::vector<uint64_t> seqs;
+    for (size_t i : due) seqs.push_back(invocations_[i].seq);
+    for (uint64_t seq : seqs) {
+        auto it = std::find_if(invocations_.begin(), invocations_.end(), [seq](auto& i) { return i.seq == seq; });
+        if (it == invocations_.end() || it->cancelled) continue;
+        if (!it->target) {
+            it->cancelled = true;
+            continue;
+        }
+        std::function<void()> call = it->call;
+        if (it->rate > 0) it->due += it->rate;
+        else it->cancelled = true;
+        call();
+    }
+    std::erase_if(invocations_, [](auto& i) { return i.cancelled || !i.target; });
+}
+
+// ---- scenes --------------------------------------------------------------------------------
+
+void Engine::RegisterScene(const std::string& name, SceneManager::Builder b, int loadFrames) {
+    auto it = sceneIndex_.find(name);
+    if (it != sceneIndex_.end()) {
+        sceneList_[static_cast<size_t>(it->second)] = {name, std::move(b), std::max(1, loadFrames)};
+        return;
+    }
+    sceneIndex_[name] = static_cast<int>(sceneList_.size());
+    sceneList_.push_back({name, std::move(b), std::max(1, loadFrames)});
+}
+
+std::string Engine::SceneName(int index) const {
+    return index >= 0 && index < sceneCount() ? sceneList_[static_cast<size_t>(index)].name : std::string();
+}
+
+void Engine::LoadScene(const std::string& name) {
+    auto it = sceneIndex_.find(name);
+    if (it == sceneIndex_.end()) {
+        Log::Error("scene \"" + name + "\" is not registered");
+        return;
+    }
+    pendingLoads_.push_back({it->second, nullptr, 0});
+}
+
+std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) {
+    auto op = std::make_shared<AsyncOperation>();
+    auto it = sceneIndex_.find(name);
+    if (it == sceneIndex_.end()) {
+        Log::Error("scene \"" + name + "\" is not registered");
+        return op;  // never completes, as a load of a missing scene would not
+    }
+    pendingLoads_.push_back({it->second, op, 0});
+    return op;
+}
+
+void Engine::ApplySceneChange() {
+    if (pendingLoads_.empty()) return;
+    // An immediate load wins over background ones requested before it.
+    for (size_t i = pendingLoads_.size(); i-- > 0;) {
+        if (!pendingLoads_[i].op) {
+            const int index = pendingLoads_[i].index;
+            pendingLoads_.erase(pendingLoads_.begin(), pendingLoads_.begin() + static_cast<long>(i) + 1);
+            ActivateScene(index);
+            return;
+        }
+    }
+    PendingLoad& p = pendingLoads_.front();
+    const int frames = sceneList_[static_cast<size_t>(p.index)].loadFrames;
+    p.framesDone = std::min(p.framesDone + 1, frames);
+    p.op->progress = 0.9f * static_cast<float>(p.framesDone) / static_cast<float>(frames);
+    if (p.framesDone < frames || !p.op->allowSceneActivation) return;
+    auto op = p.op;
+    const int index = p.index;
+    pendingLoads_.erase(pendingLoads_.begin());
+    ActivateScene(index);
+    op->progress = 1.0f;
+    op->isDone = true;
+}
+
+void Engine::DestroyAll(Scene& scene) {
+    // OnDestroy may create objects; they go too, within reason.
+    for (int round = 0; round < 8 && !scene.roots_.empty(); ++round)
+        for (GameObject* r : std::vector<GameObject*>(scene.roots_)) DestroyImmediate(r);
+    for (GameObject* r : scene.roots_) r->scene_ = nullptr;
+    scene.roots_.clear();
+}
+
+void Engine::ActivateScene(int index) {
+    DestroyAll(*active_);
+    destroyObjects_.clear();
+    auto& entry = sceneList_[static_cast<size_t>(index)];
+    active_ = std::make_unique<Scene>();
+    active_->name = entry.name;
+    active_->buildIndex = index;
+    BeginBuild();
+    entry.builder(*active_);
+    EndBuild();
+    sceneLoaded.Invoke(*active_);
+}
+
+// ---- SceneManager --------------------------------------------------------------------------
+
+void SceneManager::Register(const std::string& name, Builder builder, int loadFrames) {
+    Engine::Current().RegisterScene(name, std::move(builder), loadFrames);
+}
+bool SceneManager::Has(const std::string& name) { return Engine::Current().HasScene(name); }
+int SceneManager::sceneCountInBuildSettings() { return Engine::Current().sceneCount(); }
+std::string SceneManager::NameOf(int buildIndex) { return Engine::Current().SceneName(buildIndex); }
+void SceneManager::LoadScene(const std::string& name) { Engine::Current().LoadScene(name); }
+void SceneManager::LoadScene(int buildIndex) { Engine::Current().LoadScene(Engine::Current().SceneName(buildIndex)); }
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+    return Engine::Current().LoadSceneAsync(name);
+}
+Scene& SceneManager::GetActiveScene() { return Engine::Current().activeScene(); }
+Event<Scene&>& SceneManager::sceneLoaded() { return Engine::Current().sceneLoaded; }
+
+RefCopyLog*& RefCopyLog::Active() {
+    static RefCopyLog* active = nullptr;
+    return active;
+}
+
+}  // namespace engine

@@ -1,0 +1,215 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+
+namespace engine {
+namespace {
+
+std::array<TransformListener*, 8>& Listeners() {
+    static std::array<TransformListener*, 8> listeners{};
+    return listeners;
+}
+
+}  // namespace
+
+int Transform::RegisterListener(TransformListener* listener) {
+    auto& l = Listeners();
+    for (int i = 0; i < static_cast<int>(l.size()); ++i)
+        if (!l[static_cast<size_t>(i)]) {
+            l[static_cast<size_t>(i)] = listener;
+            return i;
+        }
+    assert(false && "too many transform listeners");
+    return -1;
+}
+
+void Transform::UnregisterListener(int bit) {
+    if (bit >= 0) Listeners()[static_cast<size_t>(bit)] = nullptr;
+}
+
+void Transform::Watch(int bit, bool on) {
+    if (bit < 0) return;
+    const uint8_t mask = static_cast<uint8_t>(1u << bit);
+    if (on) {
+        watchers_ |= mask;
+        if (auto* l = Listeners()[static_cast<size_t>(bit)]) l->OnTransformChanged(*this);
+    } else {
+        watchers_ &= static_cast<uint8_t>(~mask);
+    }
+}
+
+// A clean node has clean ancestors, so a node that is dirty already has a dirty subtree whose
+// watchers were told; the walk stops there.
+void Transform::Changed() {
+    if (dirty_) return;
+    dirty_ = true;
+    if (watchers_) {
+        auto& l = Listeners();
+        for (size_t i = 0; i < l.size(); ++i)
+            if ((watchers_ & (1u << i)) && l[i]) l[i]->OnTransformChanged(*this);
+    }
+    for (Transform* c : children_) c->Changed();
+}
+
+const Transform::World& Transform::world() const {
+    if (!dirty_) return world_;
+    const float rad = localRotation_ * Mathf::Deg2Rad;
+    const float cs = std::cos(rad), sn = std::sin(rad);
+    const float la = cs * localScale_.x, lb = -sn * localScale_.y;
+    const float lc = sn * localScale_.x, ld = cs * localScale_.y;
+    World w;
+    if (parent_) {
+        const World& p = parent_->world();
+        w.a = p.a * la + p.b * lc;
+        w.b = p.a * lb + p.b * ld;
+        w.c = p.c * la + p.d * lc;
+        w.d = p.c * lb + p.d * ld;
+        w.tx = p.a * localPosition_.x + p.b * localPosition_.y + p.tx;
+        w.ty = p.c * localPosition_.x + p.d * localPosition_.y + p.ty;
+        w.z = p.z + localPosition_.z;
+        w.rotation = p.rotation + localRotation_;
+        w.sx = p.sx * localScale_.x;
+        w.sy = p.sy * localScale_.y;
+        w.sz = p.sz * localScale_.z;
+    } else {
+        w = {la, lb, lc, ld, localPosition_.x, localPosition_.y, localPosition_.z, localRotation_,
+             localScale_.x, localScale_.y, localScale_.z};
+    }
+    world_ = w;
+    dirty_ = false;
+    return world_;
+}
+
+void Transform::SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    Changed();
+}
+void Transform::SetLocalRotation(float degrees) {
+    localRotation_ = degrees;
+    Changed();
+}
+void Transform::SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    Changed();
+}
+
+Vector3 Transform::position() const {
+    const World& w = world();
+    return {w.tx, w.ty, w.z};
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 p) const {
+    const World& w = world();
+    const float det = w.a * w.d - w.b * w.c;
+    if (det == 0) return {0, 0, p.z - w.z};
+    const float dx = p.x - w.tx, dy = p.y - w.ty;
+    return {(w.d * dx - w.b * dy) / det, (-w.c * dx + w.a * dy) / det, p.z - w.z};
+}
+
+Vector3 Transform::TransformPoint(Vector3 p) const {
+    const World& w = world();
+    return {w.a * p.x + w.b * p.y + w.tx, w.c * p.x + w.d * p.y + w.ty, w.z + p.z};
+}
+
+void Transform::SetPosition(Vector3 p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Changed();
+}
+
+float Transform::rotation() const { return world().rotation; }
+
+void Transform::SetRotation(float degrees) {
+    localRotation_ = parent_ ? degrees - parent_->rotation() : degrees;
+    Changed();
+}
+
+Vector3 Transform::lossyScale() const {
+    const World& w = world();
+    return {w.sx, w.sy, w.sz};
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* at = this;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : at->children_)
+            if (c->owner_->name == part) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        at = next;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return at == this ? nullptr : const_cast<Transform*>(at);
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parent_) {
+        Scene* s = owner_->scene();
+        if (!s) return 0;
+        auto it = std::find(s->roots_.begin(), s->roots_.end(), owner_);
+        return static_cast<int>(it - s->roots_.begin());
+    }
+    auto& sib = parent_->children_;
+    return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    sib.erase(std::find(sib.begin(), sib.end(), this));
+    index = std::clamp(index, 0, static_cast<int>(sib.size()));
+    sib.insert(sib.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+    if (parent_) SetSiblingIndex(parent_->childCount());
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_) return;
+    for (Transform* p = parent; p; p = p->parent_) assert(p != this && "a transform cannot be its own ancestor");
+    const Vector3 worldPos = position();
+    const float worldRot = rotation();
+    const Vector3 worldScale = lossyScale();
+    Scene* scene = owner_->scene();
+    Engine& engine = Engine::Current();
+
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::find(sib.begin(), sib.end(), this));
+    } else {
+        engine.RemoveRoot(owner_);
+    }
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    else engine.AddRoot(owner_, scene ? scene : &engine.activeScene());
+
+    if (worldPositionStays) {
+        if (parent_) {
+            localPosition_ = parent_->InverseTransformPoint(worldPos);
+            localRotation_ = worldRot - parent_->rotation();
+            const Vector3 ps = parent_->lossyScale();
+            localScale_ = {ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                           ps.z != 0 ? worldScale.z / ps.z : 0};
+        } else {
+            localPosition_ = worldPos;
+            localRotation_ = worldRot;
+            localScale_ = worldScale;
+        }
+    }
+    dirty_ = false;  // force the walk: the whole subtree's world pose may have changed
+    Changed();
+    engine.HierarchyChanged(*owner_);
+}
+
+}  // namespace engine

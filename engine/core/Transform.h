@@ -1,0 +1,84 @@
+#pragma once
+// Position, rotation about z (degrees, counter-clockwise) and scale of a scene object, local to its
+// parent. World values are cached and recomputed only after a change above or at this node.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+// Told when a watched transform's world pose changes (the physics bridge, the sprite grid).
+class TransformListener {
+public:
+    virtual ~TransformListener() = default;
+    virtual void OnTransformChanged(Transform& t) = 0;
+};
+
+class Transform {
+public:
+    explicit Transform(GameObject* owner) : owner_(owner) {}
+
+    GameObject* gameObject() const { return owner_; }
+    Transform* parent() const { return parent_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int i) const { return children_[static_cast<size_t>(i)]; }
+    // Child by name, or by a path of names separated by '/'; nullptr when absent.
+    Transform* Find(std::string_view path) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+
+    // Re-parents; with worldPositionStays the world pose is kept, else the local one.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+
+    Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vector3 p);
+    float localRotation() const { return localRotation_; }  // degrees
+    void SetLocalRotation(float degrees);
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(Vector3 s);
+
+    Vector3 position() const;          // world
+    void SetPosition(Vector3 p);
+    float rotation() const;            // world, degrees
+    void SetRotation(float degrees);
+    Vector3 lossyScale() const;
+    void Translate(Vector3 delta) { SetPosition(position() + delta); }
+
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+
+    // Listener bits: a listener registers once, then watches the transforms it cares about.
+    static int RegisterListener(TransformListener* listener);
+    static void UnregisterListener(int bit);
+    void Watch(int bit, bool on);
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    struct World {
+        float a = 1, b = 0, c = 0, d = 1;  // linear part: x' = a x + b y, y' = c x + d y
+        float tx = 0, ty = 0, z = 0;
+        float rotation = 0;
+        float sx = 1, sy = 1, sz = 1;
+    };
+    const World& world() const;
+    void Changed();
+
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_{};
+    float localRotation_ = 0;
+    Vector3 localScale_{1, 1, 1};
+    mutable World world_;
+    mutable bool dirty_ = true;
+    uint8_t watchers_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// Level descriptions as JSON files (assets/levels/). Loading gives either a complete, validated
+// LevelData or one error naming the file and the field; never a partly filled level.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "game/level/LevelData.h"
+#include "game/level/LevelFileError.h"
+
+class LevelFile {
+public:
+    // Format version written to and required in every file.
+    static constexpr std::int32_t version = 1;
+    // Largest file accepted, bytes; real levels are a few kilobytes.
+    static constexpr std::size_t maxBytes = 4u * 1024u * 1024u;
+
+    using Result = std::variant<LevelData, LevelFileError>;
+
+    static Result Load(const std::filesystem::path& path);
+    // Parses file contents; `fileName` only names the source in error messages.
+    static Result Parse(std::string_view text, const std::string& fileName);
+    // The file contents for a level, fields in declaration order.
+    static std::string Serialize(const LevelData& level);
+    // Writes atomically (a temporary file renamed over `path`). A level that would not load back is
+    // refused with the error that loading it would give, and nothing is written.
+    static std::optional<LevelFileError> Save(const LevelData& level, const std::filesystem::path& path);
+
+    LevelFile() = delete;
+};

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "Recorder.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+
+using namespace engine;
+using testing_support::Journal;
+using testing_support::Recorder;
+
+namespace {
+
+struct LifecycleTest : ::testing::Test {
+    Engine engine;
+    void SetUp() override { Journal().clear(); }
+    std::vector<std::string> Take() {
+        auto j = Journal();
+        Journal().clear();
+        return j;
+    }
+};
+
+using V = std::vector<std::string>;
+
+TEST_F(LifecycleTest, AwakeAndEnableAtOnceStartBeforeFirstUpdate) {
+    auto* go = GameObject::Create("a");
+    go->AddComponent<Recorder>();
+    EXPECT_EQ(Take(), (V{"r.Awake", "r.OnEnable"}));
+    engine.Frame(1 / 60.f);
+    EXPECT_EQ(Take(), (V{"r.Start", "r.Update"}));
+    engine.Frame(1 / 60.f);
+    EXPECT_EQ(Take(), (V{"r.Update"}));
+}
+
+TEST_F(LifecycleTest, DeactivationAndComponentDisablingCallBackInsideTheCall) {
+    auto* parent = GameObject::Create("p");
+    auto* child = GameObject::Create("c", parent);
+    child->AddComponent<Recorder>();
+    engine.Frame(0.01f);
+    Take();
+    parent->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_EQ(Take(), (V{"r.OnDisable"}));
+    engine.Frame(0.01f);
+    EXPECT_TRUE(Take().empty());  // no Update while inactive
+    parent->SetActive(true);
+    EXPECT_EQ(Take(), (V{"r.OnEnable"}));  // Awake and Start only once
+    auto* r = child->GetComponent<Recorder>();
+    r->SetEnabled(false);
+    r->SetEnabled(true);
+    EXPECT_EQ(Take(), (V{"r.OnDisable", "r.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivation) {
+    auto* go = GameObject::Create("a");
+    go->SetActive(false);
+    auto* r = go->AddComponent<Recorder>();
+    r->SetEnabled(false);
+    EXPECT_TRUE(Take().empty());
+    go->SetActive(true);
+    EXPECT_EQ(Take(), (V{"r.Awake"}));  // disabled: Awake only
+    engine.Frame(0.01f);
+    EXPECT_TRUE(Take().empty());
+    r->SetEnabled(true);
+    engine.Frame(0.01f);
+    EXPECT_EQ(Take(), (V{"r.OnEnable", "r.Start", "r.Update"}));
+}
+
+class Spawner : public Component {
+public:
+    bool spawned = false;
+    void Update() override {
+        if (spawned) return;
+        spawned = true;
+        auto* go = GameObject::Create("late");
+        go->AddComponent<Recorder>()->label = "late";
+    }
+};
+
+TEST_F(LifecycleTest, ObjectCreatedDuringUpdateStartsNextFrame) {
+    GameObject::Create("s")->AddComponent<Spawner>();
+    engine.Frame(0.01f);
+    EXPECT_EQ(Take(), (V{"r.Awake", "r.OnEnable"}));  // woke inside AddComponent, no Update yet
+    engine.Frame(0.01f);
+    EXPECT_EQ(Take(), (V{"late.Start", "late.Update"}));
+}
+
+TEST_F(LifecycleTest, DestroyAtFrameEndAndReferencesReadAbsent) {
+    auto* go = GameObject::Create("a");
+    go->AddComponent<Recorder>();
+    Ref<GameObject> ref(go);
+    Ref<Recorder> rref(go->GetComponent<Recorder>());
+    engine.Frame(0.01f);
+    Take();
+    Destroy(go);
+    EXPECT_TRUE(ref);  // still there until the frame ends
+    engine.Frame(0.01f);
+    EXPECT_EQ(Take(), (V{"r.Update", "r.OnDisable", "r.OnDestroy"}));
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(rref);
+    // A new object reusing the freed slot is not mistaken for the old one.
+    auto* other = GameObject::Create("b");
+    EXPECT_FALSE(ref);
+    EXPECT_NE(ref.get(), other);
+}
+
+TEST_F(LifecycleTest, FindInCreationOrderAndSkipsInactiveUnlessAsked) {
+    auto* a = GameObject::Create("a");
+    auto* b = GameObject::Create("b");
+    a->AddComponent<Recorder>()->label = "a";
+    b->AddComponent<Recorder>()->label = "b";
+    auto* c = GameObject::Create("c");
+    c->AddComponent<Recorder>()->label = "c";
+    c->SetActive(false);
+    auto found = FindObjectsOfType<Recorder>();
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]->label, "a");
+    EXPECT_EQ(FindObjectsOfType<Recorder>(true).size(), 3u);
+    EXPECT_EQ(FindObjectOfType<Recorder>()->label, "a");
+    EXPECT_EQ(GameObject::Find("b"), b);
+    EXPECT_EQ(GameObject::Find("c"), nullptr);
+}
+
+TEST_F(LifecycleTest, TransformHierarchyComposesWorldPose) {
+    auto* p = GameObject::Create("p");
+    auto* c = GameObject::Create("c", p);
+    p->transform().SetPosition({10, 0, 0});
+    p->transform().SetLocalRotation(90);
+    p->transform().SetLocalScale({2, 2, 1});
+    c->transform().SetLocalPosition({1, 0, 0});
+    auto w = c->transform().position();
+    EXPECT_NEAR(w.x, 10, 1e-5);
+    EXPECT_NEAR(w.y, 2, 1e-5);
+    c->transform().SetParent(nullptr, true);
+    EXPECT_NEAR(c->transform().position().y, 2, 1e-5);
+    EXPECT_NEAR(c->transform().rotation(), 90, 1e-5);
+    EXPECT_EQ(p->transform().childCount(), 0);
+}
+
+TEST_F(LifecycleTest, ClocksScaleAndFixedStepsFollowScaledTime) {
+    struct Counter : Component {
+        int fixed = 0;
+        void FixedUpdate() override { ++fixed; }
+    };
+    auto* c = GameObject::Create("c")->AddComponent<Counter>();
+    engine.Frame(0.1f);  // Start frame: fixed steps run too, after Start
+    EXPECT_EQ(c->fixed, 5);
+    Time::SetTimeScale(0.5f);
+    engine.Frame(0.1f);
+    EXPECT_EQ(c->fixed, 5 + 2);  // 0.05 s of scaled time: two steps, 0.01 s carried
+    Time::SetTimeScale(0);
+    engine.Frame(0.1f);
+    EXPECT_EQ(c->fixed, 7);
+    EXPECT_NEAR(Time::unscaledTime(), 0.3f, 1e-6);
+    EXPECT_NEAR(Time::realtimeSinceStartup(), 0.3f, 1e-6);
+    EXPECT_NEAR(Time::time(), 0.15f, 1e-6);
+    Time::SetTimeScale(1);
+    engine.Frame(5.0f);  // capped at 1/3 s, at most 17 steps
+    EXPECT_NEAR(Time::unscaledDeltaTime(), 1 / 3.f, 1e-6);
+    EXPECT_LE(c->fixed - 7, 17);
+    EXPECT_EQ(Time::frameCount(), 4);
+}
+
+}  // namespace
