@@ -3,7 +3,7 @@
 //
 //   auto req = engine::Http::Get(url);          // returns at once; the request runs on a worker
 //   ... each frame: if (req->isDone()) use req->error(), req->text(), req->bytes()
-//   co_await engine::Wait(req);                  // or wait for it from a routine
+//   co_await engine::Wait(req);                  // or wait for it from a routine (HttpWait.h)
 //
 // Requests dropped before they finish are cancelled.
 

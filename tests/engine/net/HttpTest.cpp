@@ -1,5 +1,9 @@
 #include "engine/net/Http.h"
 
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/net/HttpWait.h"
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -168,6 +172,33 @@ TEST(Http, ManyRequestsAtOnceAllFinish) {
     EXPECT_EQ(r->text(), "h\xC3\xA9llo");
   }
   EXPECT_FALSE(hanging->isDone());
+}
+
+struct Fetcher : engine::Component {
+  std::string answer;
+  int startFrame = -1;
+  int endFrame = -1;
+  engine::Routine Fetch(std::string url) {
+    startFrame = engine::Time::frameCount();
+    auto req = engine::Http::Get(std::move(url));
+    co_await engine::Wait(req);
+    answer = req->error().empty() ? req->text() : req->error();
+    endFrame = engine::Time::frameCount();
+  }
+};
+
+TEST(Http, ARoutineAwaitsARequestWhileFramesGoOn) {
+  TestServer server;
+  engine::Engine engine;
+  auto* f = engine::GameObject::Create("fetcher")->AddComponent<Fetcher>();
+  engine.Frame(0.02f);
+  f->StartCoroutine(f->Fetch(server.Url("/hello")));
+  for (int i = 0; i < 5000 && f->endFrame < 0; ++i) {
+    engine.Frame(0.02f);
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(f->answer, "h\xC3\xA9llo");
+  EXPECT_GT(f->endFrame, f->startFrame);  // resumed in a later frame, never inside the start
 }
 
 TEST(Http, EscapeEncodesEverythingButUnreservedCharacters) {
