@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -18,7 +19,9 @@ CREATE TABLE IF NOT EXISTS players(
   game TEXT NOT NULL,
   name TEXT NOT NULL,
   score INTEGER NOT NULL DEFAULT 0,
-  UNIQUE(game, name));
+  seq INTEGER NOT NULL,  -- 1, 2, 3... per game, without gaps (players are never removed)
+  UNIQUE(game, name),
+  UNIQUE(game, seq));
 CREATE INDEX IF NOT EXISTS players_by_score ON players(game, score DESC, id);
 )sql";
 
@@ -67,27 +70,31 @@ struct LeaderboardStore::Connection {
   explicit Connection(sqlite3* handle)
       : handle(handle),
         db(handle),
-        insert(db, "INSERT OR IGNORE INTO players(game, name, score) VALUES(?1, ?2, ?3)"),
+        insert(db,
+               "INSERT OR IGNORE INTO players(game, name, score, seq)"
+               " SELECT ?1, ?2, ?3, COALESCE(MAX(seq), 0) + 1 FROM players WHERE game = ?1"),
         rename(db, "UPDATE OR IGNORE players SET name = ?3 WHERE game = ?1 AND name = ?2"),
         score(db, "SELECT score FROM players WHERE game = ?1 AND name = ?2"),
         higher(db, "SELECT COUNT(*) FROM players WHERE game = ?1 AND score > ?2"),
         count(db, "SELECT COUNT(*) FROM players WHERE game = ?1"),
         top(db, "SELECT name, score FROM players WHERE game = ?1 ORDER BY score DESC, id LIMIT ?2"),
-        random(db,
-               "SELECT name, score, place FROM ("
-               " SELECT name, score, RANK() OVER (ORDER BY score DESC) AS place FROM players WHERE game = ?1)"
-               " WHERE name <> ?2 ORDER BY random() LIMIT ?3"),
+        scores(db, "SELECT score FROM players WHERE game = ?1 ORDER BY score DESC"),
+        lastSeq(db, "SELECT MAX(seq) FROM players WHERE game = ?1"),
+        seqOf(db, "SELECT seq FROM players WHERE game = ?1 AND name = ?2"),
+        bySeq(db, "SELECT name, score FROM players WHERE game = ?1 AND seq = ?2"),
         set(db,
-            "INSERT INTO players(game, name, score) VALUES(?1, ?2, ?3)"
+            "INSERT INTO players(game, name, score, seq)"
+            " SELECT ?1, ?2, ?3, COALESCE(MAX(seq), 0) + 1 FROM players WHERE game = ?1"
             " ON CONFLICT(game, name) DO UPDATE SET score = excluded.score"),
         add(db,
-            "INSERT INTO players(game, name, score) VALUES(?1, ?2, ?3)"
+            "INSERT INTO players(game, name, score, seq)"
+            " SELECT ?1, ?2, ?3, COALESCE(MAX(seq), 0) + 1 FROM players WHERE game = ?1"
             " ON CONFLICT(game, name) DO UPDATE SET score = score + excluded.score"
             " WHERE score + excluded.score BETWEEN -2147483648 AND 2147483647") {}
 
   std::unique_ptr<sqlite3, CloseDb> handle;  // destroyed last, after the statements
   sqlite3* db;
-  SqliteStatement insert, rename, score, higher, count, top, random, set, add;
+  SqliteStatement insert, rename, score, higher, count, top, scores, lastSeq, seqOf, bySeq, set, add;
 };
 
 // Borrows a connection for the length of one call.
@@ -105,6 +112,13 @@ class LeaderboardStore::Lease {
 };
 
 LeaderboardStore::LeaderboardStore(const std::string& path) : path_(path) {
+  // Memory statistics put a process-wide lock around every SQLite allocation; connections here
+  // run in parallel, so leave them off (possible only before SQLite initialises; later a no-op).
+  static const bool configured = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)configured;
   auto first = Open();
   Exec(first->db, "PRAGMA journal_mode = WAL");
   Exec(first->db, kSchema);
@@ -180,10 +194,52 @@ std::string LeaderboardStore::ChangeName(std::string_view game, std::string_view
 
 std::vector<PlayerEntry> LeaderboardStore::RandomPlayers(std::string_view game, std::string_view exclude, int count) {
   Lease c(*this);
+  auto one = [](SqliteStatement& q) {
+    const std::int64_t v = q.Step() ? q.Int(0) : 0;
+    q.Finish();
+    return v;
+  };
+  // Players carry dense numbers 1..n per game, so a uniform choice is a few index look-ups
+  // instead of a scan of the game's whole list.
+  const std::int64_t n = one(c->lastSeq.Start().Bind(1, game));
+  const std::int64_t skip = exclude.empty() ? 0 : one(c->seqOf.Start().Bind(1, game).Bind(2, exclude));
+  const std::int64_t available = n - (skip > 0 ? 1 : 0);
+  const auto k = static_cast<std::size_t>(std::min<std::int64_t>(count, available));
+
+  std::vector<std::int64_t> chosen;
+  if (static_cast<std::int64_t>(4 * k + 16) >= n) {
+    for (std::int64_t s = 1; s <= n; ++s) {
+      if (s != skip) chosen.push_back(s);
+    }
+    std::shuffle(chosen.begin(), chosen.end(), Rng());
+    chosen.resize(k);
+  } else {
+    std::uniform_int_distribution<std::int64_t> pick(1, n);
+    while (chosen.size() < k) {
+      const std::int64_t s = pick(Rng());
+      if (s != skip && std::find(chosen.begin(), chosen.end(), s) == chosen.end()) chosen.push_back(s);
+    }
+  }
+
   std::vector<PlayerEntry> out;
-  auto& q = c->random.Start().Bind(1, game).Bind(2, exclude).Bind(3, std::int64_t{count});
-  while (q.Step()) out.push_back({q.Text(0), q.Int(1), q.Int(2)});
-  q.Finish();
+  for (const std::int64_t s : chosen) {
+    auto& q = c->bySeq.Start().Bind(1, game).Bind(2, s);
+    if (q.Step()) out.push_back({q.Text(0), q.Int(1), 0});
+    q.Finish();
+  }
+  // Places in one walk down the list, as far as the lowest chosen score, instead of one count each.
+  std::vector<PlayerEntry*> byScore;
+  for (auto& p : out) byScore.push_back(&p);
+  std::sort(byScore.begin(), byScore.end(), [](auto* a, auto* b) { return a->score > b->score; });
+  std::size_t next = 0;
+  std::int64_t above = 0;
+  auto& walk = c->scores.Start().Bind(1, game);
+  while (next < byScore.size() && walk.Step()) {
+    const std::int64_t score = walk.Int(0);
+    for (; next < byScore.size() && score <= byScore[next]->score; ++next) byScore[next]->place = above + 1;
+    ++above;
+  }
+  walk.Finish();
   return out;
 }
 

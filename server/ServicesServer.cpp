@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -51,6 +53,13 @@ ServicesServer::ServicesServer(LeaderboardStore& store, ServicesConfig config, R
   http_->set_read_timeout(5, 0);
   http_->set_write_timeout(5, 0);
   http_->set_payload_max_length(kMaxBodyBytes);
+  // The library listens with a backlog of 5, which drops the SYNs of a burst of clients (each
+  // then waits a second to retry); the listening socket is noted here to widen it after Bind.
+  http_->set_socket_options([this](int sock) {
+    const int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listenSocket_ = sock;
+  });
   Routes();
 }
 
@@ -119,6 +128,7 @@ int ServicesServer::Bind() {
   if (port <= 0) {
     throw std::runtime_error("cannot listen on " + config_.host + ":" + std::to_string(config_.port));
   }
+  if (listenSocket_ >= 0) ::listen(listenSocket_, SOMAXCONN);  // a second listen() only resizes the queue
   return port;
 }
 

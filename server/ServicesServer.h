@@ -50,6 +50,7 @@ class ServicesServer {
   LeaderboardProtocol protocol_;
   RequestLog& log_;
   std::unique_ptr<httplib::Server> http_;
+  int listenSocket_ = -1;
   std::atomic<bool> stopRequested_{false};
   std::atomic<bool> runEntered_{false};
   std::atomic<bool> runLeft_{false};
