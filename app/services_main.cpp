@@ -1,0 +1,95 @@
+// inchworm-services: the local leaderboard, ads settings and promotion picture services.
+#include <CLI/CLI.hpp>
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "server/LeaderboardStore.h"
+#include "server/NameList.h"
+#include "server/PromoPictures.h"
+#include "server/RequestLog.h"
+#include "server/ServicesServer.h"
+
+namespace {
+
+std::string DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/inchworm";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/inchworm";
+  return ".";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Local leaderboard, ads settings and promotion picture services for Inchworm"};
+  services::ServicesConfig config;
+  std::string assets = "assets";
+  std::string dataDir = DefaultDataDir();
+  std::string db;
+  std::string gameKey = "inchworm";
+  int seedPlayers = 200;
+  app.add_option("--host", config.host, "Address to listen on")->capture_default_str();
+  app.add_option("--port", config.port, "Port to listen on (0: any free port)")
+      ->check(CLI::Range(0, 65535))
+      ->capture_default_str();
+  app.add_option("--assets", assets, "Folder of the sample ads settings, name list and promotion pictures")
+      ->capture_default_str();
+  app.add_option("--data-dir", dataDir, "Folder of the database and the generated pictures")->capture_default_str();
+  app.add_option("--db", db, "SQLite database file (default: DATA-DIR/services.db)");
+  app.add_option("--ads-settings", config.adsSettingsFile, "Ads settings XML file (default: ASSETS/ads/settings.xml)");
+  app.add_option("--promo-dir", config.promoDir,
+                 "Folder of promotion pictures (default: samples painted into DATA-DIR/promo)");
+  app.add_option("--game-key", gameKey, "Game key that --seed-players fills")->capture_default_str();
+  app.add_option("--seed-players", seedPlayers, "Generated players for a game key that has none")
+      ->check(CLI::Range(0, 100000))
+      ->capture_default_str();
+  app.add_option("--threads", config.threads, "Worker threads (one per open connection)")
+      ->check(CLI::Range(1, 1024))
+      ->capture_default_str();
+  CLI11_PARSE(app, argc, argv);
+
+  // Signals are taken by sigwait below; every thread started from here on inherits the mask.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  try {
+    std::filesystem::create_directories(dataDir);
+    if (db.empty()) db = (std::filesystem::path(dataDir) / "services.db").string();
+    if (config.adsSettingsFile.empty()) config.adsSettingsFile = (std::filesystem::path(assets) / "ads/settings.xml").string();
+    if (config.promoDir.empty()) {
+      config.promoDir = (std::filesystem::path(dataDir) / "promo").string();
+      services::PromoPictures::EnsureSamples(config.promoDir);
+    }
+
+    services::LeaderboardStore store(db);
+    const auto names = services::NameList::Read((std::filesystem::path(assets) / "names/nicknames.txt").string());
+    if (const int added = store.Seed(gameKey, names, seedPlayers); added > 0) {
+      std::cerr << "seeded " << added << " players for game key " << gameKey << "\n";
+    }
+
+    services::RequestLog log(stderr);
+    services::ServicesServer server(store, config, log);
+    const int port = server.Bind();
+    std::cerr << "inchworm-services listening on http://" << config.host << ":" << port << " (database " << db
+              << ")\n";
+    std::thread serving([&] { server.Run(); });
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    std::cerr << "stopping on signal " << signal << "\n";
+    server.Stop();
+    serving.join();
+  } catch (const std::exception& e) {
+    std::cerr << "inchworm-services: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

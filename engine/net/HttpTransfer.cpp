@@ -1,0 +1,100 @@
+#include "engine/net/HttpTransfer.h"
+
+#include <curl/curl.h>
+
+static_assert(CURL_ERROR_SIZE <= 256, "curl's error buffer must fit");
+
+namespace engine {
+
+HttpTransfer::HttpTransfer(std::string url, HttpOptions options) : url(std::move(url)), options(options) {}
+
+HttpTransfer::~HttpTransfer() {
+  if (curl_) curl_easy_cleanup(curl_);
+}
+
+bool HttpTransfer::Prepare() {
+  curl_ = curl_easy_init();
+  if (!curl_) {
+    Fail("cannot start a transfer");
+    return false;
+  }
+  const auto limit = static_cast<curl_off_t>(options.maxBytes);
+  bool ok = curl_easy_setopt(curl_, CURLOPT_URL, url.c_str()) == CURLE_OK;
+  ok = ok && curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+  ok = ok && curl_easy_setopt(curl_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+  if (!ok) {
+    Fail("unsupported address: " + url);
+    return false;
+  }
+  curl_easy_setopt(curl_, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl_, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
+  curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
+  curl_easy_setopt(curl_, CURLOPT_MAXFILESIZE_LARGE, limit);
+  curl_easy_setopt(curl_, CURLOPT_USERAGENT, "inchworm");
+  curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, curlError_);
+  curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &HttpTransfer::OnData);
+  curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::OnProgress);
+  curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
+  curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
+  return true;
+}
+
+std::size_t HttpTransfer::OnData(char* data, std::size_t size, std::size_t count, void* self) {
+  auto* t = static_cast<HttpTransfer*>(self);
+  const std::size_t n = size * count;
+  if (t->body.size() + n > t->options.maxBytes) {
+    t->tooLarge_ = true;
+    return 0;  // ends the transfer with a write error
+  }
+  t->body.append(data, n);
+  return n;
+}
+
+int HttpTransfer::OnProgress(void* self, long long total, long long now, long long, long long) {
+  auto* t = static_cast<HttpTransfer*>(self);
+  if (total > 0) t->progress.store(static_cast<float>(now) / static_cast<float>(total), std::memory_order_relaxed);
+  return t->cancelled.load(std::memory_order_relaxed) ? 1 : 0;  // non-zero aborts
+}
+
+void HttpTransfer::Complete(int curlCode) {
+  const auto code = static_cast<CURLcode>(curlCode);
+  curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &responseCode);
+  const std::string detail = curlError_[0] ? std::string(curlError_) : std::string(curl_easy_strerror(code));
+  if (tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
+    error = "answer larger than " + std::to_string(options.maxBytes) + " bytes";
+    body.clear();
+  } else if (code == CURLE_OPERATION_TIMEDOUT) {
+    error = "timed out: " + detail;
+    body.clear();
+  } else if (code == CURLE_UNSUPPORTED_PROTOCOL) {
+    error = "unsupported address: " + detail;
+  } else if (code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST) {
+    error = "no connection: " + detail;
+  } else if (code != CURLE_OK) {
+    error = detail;
+    body.clear();
+  } else if (responseCode >= 400) {
+    error = "HTTP " + std::to_string(responseCode);  // the body stays: it may say why
+  }
+  curl_easy_cleanup(curl_);
+  curl_ = nullptr;
+  progress.store(1.0f, std::memory_order_relaxed);
+  finished.store(true, std::memory_order_release);
+}
+
+void HttpTransfer::Fail(std::string why) {
+  error = std::move(why);
+  body.clear();
+  if (curl_) {
+    curl_easy_cleanup(curl_);
+    curl_ = nullptr;
+  }
+  progress.store(1.0f, std::memory_order_relaxed);
+  finished.store(true, std::memory_order_release);
+}
+
+}  // namespace engine

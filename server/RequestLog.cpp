@@ -1,0 +1,58 @@
+#include "server/RequestLog.h"
+
+#include <ctime>
+
+namespace services {
+namespace {
+
+void AppendClean(std::string& line, std::string_view text, std::size_t maxBytes) {
+  if (text.empty()) {
+    line += '-';
+    return;
+  }
+  for (std::size_t i = 0; i < text.size() && i < maxBytes; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    line += (c < 0x20 || c == 0x7F || c == ' ') ? '?' : static_cast<char>(c);
+  }
+  if (text.size() > maxBytes) line += "...";
+}
+
+}  // namespace
+
+void RequestLog::Write(const RequestLogEntry& e) {
+  if (!out_) return;
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+
+  std::string line = stamp;
+  line += ' ';
+  AppendClean(line, e.peer, 64);
+  line += ' ';
+  AppendClean(line, e.method, 16);
+  line += ' ';
+  AppendClean(line, e.path, 128);
+  if (!e.action.empty() || !e.game.empty()) {
+    line += " action=";
+    AppendClean(line, e.action, 32);
+    line += " game=";
+    AppendClean(line, e.game, 64);
+  }
+  line += ' ';
+  line += std::to_string(e.status);
+  line += ' ';
+  line += std::to_string(e.bytes);
+  line += 'B';
+  if (!e.note.empty()) {
+    line += ' ';
+    AppendClean(line, e.note, 200);
+  }
+  line += '\n';
+  std::lock_guard lock(mutex_);
+  std::fwrite(line.data(), 1, line.size(), out_);
+  std::fflush(out_);
+}
+
+}  // namespace services
