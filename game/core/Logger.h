@@ -1,0 +1,25 @@
+#pragma once
+// The on-screen developer console: every line goes to the engine log and, when the scene has a text
+// label tagged "Console", is appended to it too.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace VexoUtils {
+
+class Logger : public engine::Component {
+public:
+    static inline engine::Ref<Logger> instance;
+    static Logger* Instance();
+
+    engine::Ref<engine::Component> console;  // a text label (VexoTools::Common::TextLabel)
+
+    void Log(const std::string& text);
+    void Clear();
+
+private:
+    void FindConsole();
+};
+
+}  // namespace VexoUtils

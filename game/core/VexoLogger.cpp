@@ -1,0 +1,36 @@
+#include "game/core/VexoLogger.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "game/core/TextLabel.h"
+
+namespace VexoUtils {
+
+using VexoTools::Common::AsLabel;
+
+void VexoLogger::Awake() {
+    if (instance && instance.get() != this) {
+        // The engine cannot free an object from inside its own Awake; it goes at the end of the frame.
+        engine::Destroy(gameObject());
+        return;
+    }
+    instance = this;
+}
+
+void VexoLogger::Write(engine::Log::Level level, const std::string& prefix, const std::string& text) {
+    VexoLogger* self = instance.get();
+    if (!self || self->disable) return;
+    engine::Log::Write(level, text);
+    if (auto* label = AsLabel(self->console)) label->SetText(label->GetText() + prefix + text + "\n");
+}
+
+void VexoLogger::Log(const std::string& text) { Write(engine::Log::Level::Info, "", text); }
+void VexoLogger::LogWarning(const std::string& text) { Write(engine::Log::Level::Warning, "!!!!!", text); }
+void VexoLogger::LogError(const std::string& text) { Write(engine::Log::Level::Error, "?????", text); }
+
+void VexoLogger::Clear() {
+    if (VexoLogger* self = instance.get())
+        if (auto* label = AsLabel(self->console)) label->SetText("");
+}
+
+}  // namespace VexoUtils
