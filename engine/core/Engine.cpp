@@ -356,12 +356,16 @@ void Engine::ActivateComponent(Component& c) {
     }
     if (!c.awoken_) {
         c.awoken_ = true;
+        // Awake may destroy its own component or object at once; only the reference can tell.
+        const Ref<Component> self(&c);
         c.Awake();
-        if (c.destroyed_ || !c.gameObject_->activeInHierarchy_) return;
+        if (!self || c.destroyed_ || !c.gameObject_->activeInHierarchy_) return;
     }
+    const Ref<Component> self(&c);
     if (c.enabled_ && !c.enableCalled_) {
         c.enableCalled_ = true;
         c.OnEnable();
+        if (!self) return;
     }
     if (c.enabled_ && !c.destroyed_) QueueStart(c);
 }

@@ -162,3 +162,20 @@ TEST_F(LifecycleTest, ClocksScaleAndFixedStepsFollowScaledTime) {
 }
 
 }  // namespace
+
+namespace {
+
+struct SelfDestroyer : engine::Component {
+    void Awake() override { engine::DestroyImmediate(gameObject()); }
+};
+
+TEST(LifecycleEdge, AwakeThatDestroysItsObjectAtOnceIsSafe) {
+    engine::Engine engine;
+    auto* go = engine::GameObject::Create("doomed");
+    engine::Ref<engine::GameObject> ref(go);
+    go->AddComponent<SelfDestroyer>();
+    EXPECT_FALSE(ref);
+    engine.Frame(0.02f);
+}
+
+}  // namespace
