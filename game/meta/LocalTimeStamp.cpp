@@ -1,9 +1,9 @@
 #include "game/meta/LocalTimeStamp.h"
 
-#include <ctime>
-
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
+#include <utility>
 
 namespace {
 
