@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
 #include <random>
 #include <stdexcept>
 
@@ -13,16 +14,17 @@
 namespace services {
 namespace {
 
+// Players are never removed, so `seq` numbers 1, 2, 3... per game without gaps, in registration order.
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS players(
   id INTEGER PRIMARY KEY,
   game TEXT NOT NULL,
   name TEXT NOT NULL,
   score INTEGER NOT NULL DEFAULT 0,
-  seq INTEGER NOT NULL,  -- 1, 2, 3... per game, without gaps (players are never removed)
+  seq INTEGER NOT NULL,
   UNIQUE(game, name),
   UNIQUE(game, seq));
-CREATE INDEX IF NOT EXISTS players_by_score ON players(game, score DESC, id);
+DROP INDEX IF EXISTS players_by_score;  -- places come from memory; the index only slowed writes
 )sql";
 
 std::mt19937& Rng() {
@@ -65,108 +67,94 @@ struct CloseDb {
 
 }  // namespace
 
-// One SQLite connection with its prepared statements; used by one thread at a time.
+// The one connection to the file, with its prepared statements; used under the store's lock alone.
 struct LeaderboardStore::Connection {
   explicit Connection(sqlite3* handle)
       : handle(handle),
         db(handle),
-        insert(db,
-               "INSERT OR IGNORE INTO players(game, name, score, seq)"
-               " SELECT ?1, ?2, ?3, COALESCE(MAX(seq), 0) + 1 FROM players WHERE game = ?1"),
-        rename(db, "UPDATE OR IGNORE players SET name = ?3 WHERE game = ?1 AND name = ?2"),
-        score(db, "SELECT score FROM players WHERE game = ?1 AND name = ?2"),
-        higher(db, "SELECT COUNT(*) FROM players WHERE game = ?1 AND score > ?2"),
-        count(db, "SELECT COUNT(*) FROM players WHERE game = ?1"),
-        top(db, "SELECT name, score FROM players WHERE game = ?1 ORDER BY score DESC, id LIMIT ?2"),
-        scores(db, "SELECT score FROM players WHERE game = ?1 ORDER BY score DESC"),
-        lastSeq(db, "SELECT MAX(seq) FROM players WHERE game = ?1"),
-        seqOf(db, "SELECT seq FROM players WHERE game = ?1 AND name = ?2"),
-        bySeq(db, "SELECT name, score FROM players WHERE game = ?1 AND seq = ?2"),
-        set(db,
-            "INSERT INTO players(game, name, score, seq)"
-            " SELECT ?1, ?2, ?3, COALESCE(MAX(seq), 0) + 1 FROM players WHERE game = ?1"
-            " ON CONFLICT(game, name) DO UPDATE SET score = excluded.score"),
-        add(db,
-            "INSERT INTO players(game, name, score, seq)"
-            " SELECT ?1, ?2, ?3, COALESCE(MAX(seq), 0) + 1 FROM players WHERE game = ?1"
-            " ON CONFLICT(game, name) DO UPDATE SET score = score + excluded.score"
-            " WHERE score + excluded.score BETWEEN -2147483648 AND 2147483647") {}
+        insert(db, "INSERT INTO players(game, name, score, seq) VALUES(?1, ?2, ?3, ?4)"),
+        rename(db, "UPDATE players SET name = ?3 WHERE game = ?1 AND name = ?2"),
+        setScore(db, "UPDATE players SET score = ?3 WHERE game = ?1 AND name = ?2"),
+        all(db, "SELECT game, seq, name, score FROM players ORDER BY game, seq") {}
 
   std::unique_ptr<sqlite3, CloseDb> handle;  // destroyed last, after the statements
   sqlite3* db;
-  SqliteStatement insert, rename, score, higher, count, top, scores, lastSeq, seqOf, bySeq, set, add;
+  SqliteStatement insert, rename, setScore, all;
 };
 
-// Borrows a connection for the length of one call.
-class LeaderboardStore::Lease {
- public:
-  explicit Lease(LeaderboardStore& store) : store_(store), connection_(store.Acquire()) {}
-  ~Lease() { store_.Release(std::move(connection_)); }
-  Lease(const Lease&) = delete;
-  Lease& operator=(const Lease&) = delete;
-  Connection* operator->() const { return connection_.get(); }
-
- private:
-  LeaderboardStore& store_;
-  std::unique_ptr<Connection> connection_;
-};
-
-LeaderboardStore::LeaderboardStore(const std::string& path) : path_(path) {
-  // Memory statistics put a process-wide lock around every SQLite allocation; connections here
-  // run in parallel, so leave them off (possible only before SQLite initialises; later a no-op).
-  static const bool configured = [] {
-    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    return true;
-  }();
-  (void)configured;
-  auto first = Open();
-  Exec(first->db, "PRAGMA journal_mode = WAL");
-  Exec(first->db, kSchema);
-  Release(std::move(first));
+LeaderboardStore::LeaderboardStore(const std::string& path) {
+  sqlite3* db = nullptr;
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db);
+    throw std::runtime_error("cannot open " + path + ": " + message);
+  }
+  std::unique_ptr<sqlite3, CloseDb> guard(db);
+  // Memory answers for the file, so nobody else may write it: the exclusive lock is taken at once
+  // (a server still shutting down gets a moment to let go) and held until the store closes.
+  sqlite3_busy_timeout(db, 1000);
+  try {
+    Exec(db, "PRAGMA locking_mode = EXCLUSIVE");
+    Exec(db, "PRAGMA journal_mode = WAL");
+    Exec(db, "PRAGMA synchronous = NORMAL");
+    Exec(db, "BEGIN EXCLUSIVE");
+    Exec(db, kSchema);
+    Exec(db, "COMMIT");
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error("cannot use " + path + ": " + e.what());
+  }
+  guard.release();
+  db_ = std::make_unique<Connection>(db);
+  Load();
 }
 
 LeaderboardStore::~LeaderboardStore() = default;
 
-std::unique_ptr<LeaderboardStore::Connection> LeaderboardStore::Open() {
-  sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
-  if (rc != SQLITE_OK) {
-    const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    sqlite3_close_v2(db);
-    throw std::runtime_error("cannot open " + path_ + ": " + message);
-  }
-  std::unique_ptr<sqlite3, CloseDb> guard(db);
-  sqlite3_busy_timeout(db, 5000);
-  Exec(db, "PRAGMA synchronous = NORMAL");
-  Exec(db, kSchema);  // a second process may have created the file meanwhile
-  guard.release();
-  return std::make_unique<Connection>(db);
-}
-
-std::unique_ptr<LeaderboardStore::Connection> LeaderboardStore::Acquire() {
-  {
-    std::lock_guard lock(mutex_);
-    if (!idle_.empty()) {
-      auto connection = std::move(idle_.back());
-      idle_.pop_back();
-      return connection;
+void LeaderboardStore::Load() {
+  auto& q = db_->all.Start();
+  while (q.Step()) {
+    GameList& list = games_[q.Text(0)];
+    const std::string name = q.Text(2);
+    // The numbers serve as indexes for random picks; a file that breaks their rules is refused.
+    if (q.Int(1) != list.size() + 1 || list.Find(name) != 0) {
+      q.Finish();
+      throw std::runtime_error("the players table is inconsistent (player numbers or names)");
     }
+    list.Add(name, q.Int(3));
   }
-  return Open();
+  q.Finish();
 }
 
-void LeaderboardStore::Release(std::unique_ptr<Connection> connection) {
-  std::lock_guard lock(mutex_);
-  idle_.push_back(std::move(connection));
+const GameList* LeaderboardStore::Find(std::string_view game) const {
+  const auto it = games_.find(game);
+  return it == games_.end() ? nullptr : &it->second;
+}
+
+GameList* LeaderboardStore::Find(std::string_view game) {
+  const auto it = games_.find(game);
+  return it == games_.end() ? nullptr : &it->second;
+}
+
+std::int64_t LeaderboardStore::Insert(std::string_view game, std::string_view name, std::int64_t score) {
+  GameList* list = Find(game);
+  const std::int64_t number = (list ? list->size() : 0) + 1;
+  db_->insert.Start().Bind(1, game).Bind(2, name).Bind(3, score).Bind(4, number).Execute();
+  if (!list) list = &games_.try_emplace(std::string(game)).first->second;
+  return list->Add(std::string(name), score);
 }
 
 std::string LeaderboardStore::Register(std::string_view game, std::string_view name) {
-  Lease c(*this);
-  auto tryInsert = [&](std::string_view candidate) {
-    return c->insert.Start().Bind(1, game).Bind(2, candidate).Bind(3, std::int64_t{0}).Execute() == 1;
+  std::unique_lock lock(mutex_);
+  auto taken = [&](std::string_view candidate) {
+    const GameList* list = Find(game);
+    return list && list->Find(candidate) != 0;
   };
-  if (tryInsert(name)) return std::string(name);
+  if (!taken(name)) {
+    Insert(game, name, 0);
+    return std::string(name);
+  }
   // Short numbers first; longer ones once many variants of the name exist.
   for (int digits : {4, 6, 9}) {
     const int hi = digits == 4 ? 9999 : digits == 6 ? 999999 : 999999999;
@@ -175,36 +163,41 @@ std::string LeaderboardStore::Register(std::string_view game, std::string_view n
       const std::size_t room = kMaxNameChars - suffix.size();
       std::string candidate(CountUtf8(name) > room ? TruncateUtf8(name, room) : name);
       candidate += suffix;
-      if (tryInsert(candidate)) return candidate;
+      if (!taken(candidate)) {
+        Insert(game, candidate, 0);
+        return candidate;
+      }
     }
   }
   throw std::runtime_error("no free variant of a taken name");
 }
 
 std::string LeaderboardStore::ChangeName(std::string_view game, std::string_view oldName, std::string_view newName) {
-  Lease c(*this);
-  // A rename that hits a taken name is ignored; one of an unknown player changes nothing either,
-  // and then the new name is registered if it is free.
-  if (c->rename.Start().Bind(1, game).Bind(2, oldName).Bind(3, newName).Execute() == 1) return std::string(newName);
-  if (c->insert.Start().Bind(1, game).Bind(2, newName).Bind(3, std::int64_t{0}).Execute() == 1) {
+  std::unique_lock lock(mutex_);
+  GameList* list = Find(game);
+  const std::int64_t holder = list ? list->Find(newName) : 0;
+  const std::int64_t number = list ? list->Find(oldName) : 0;
+  if (holder != 0) return std::string(holder == number ? newName : oldName);
+  if (number == 0) {
+    // An unknown player: the free new name is registered.
+    Insert(game, newName, 0);
     return std::string(newName);
   }
-  return std::string(oldName);
+  if (db_->rename.Start().Bind(1, game).Bind(2, oldName).Bind(3, newName).Execute() != 1) {
+    throw std::runtime_error("the players table is out of step with memory");
+  }
+  list->Rename(number, std::string(newName));
+  return std::string(newName);
 }
 
 std::vector<PlayerEntry> LeaderboardStore::RandomPlayers(std::string_view game, std::string_view exclude, int count) {
-  Lease c(*this);
-  auto one = [](SqliteStatement& q) {
-    const std::int64_t v = q.Step() ? q.Int(0) : 0;
-    q.Finish();
-    return v;
-  };
-  // Players carry dense numbers 1..n per game, so a uniform choice is a few index look-ups
-  // instead of a scan of the game's whole list.
-  const std::int64_t n = one(c->lastSeq.Start().Bind(1, game));
-  const std::int64_t skip = exclude.empty() ? 0 : one(c->seqOf.Start().Bind(1, game).Bind(2, exclude));
+  std::shared_lock lock(mutex_);
+  const GameList* list = Find(game);
+  if (!list) return {};
+  const std::int64_t n = list->size();
+  const std::int64_t skip = exclude.empty() ? 0 : list->Find(exclude);
   const std::int64_t available = n - (skip > 0 ? 1 : 0);
-  const auto k = static_cast<std::size_t>(std::min<std::int64_t>(count, available));
+  const auto k = static_cast<std::size_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(count, available)));
 
   std::vector<std::int64_t> chosen;
   if (static_cast<std::int64_t>(4 * k + 16) >= n) {
@@ -222,74 +215,80 @@ std::vector<PlayerEntry> LeaderboardStore::RandomPlayers(std::string_view game, 
   }
 
   std::vector<PlayerEntry> out;
+  out.reserve(chosen.size());
   for (const std::int64_t s : chosen) {
-    auto& q = c->bySeq.Start().Bind(1, game).Bind(2, s);
-    if (q.Step()) out.push_back({q.Text(0), q.Int(1), 0});
-    q.Finish();
+    const GameList::Player& p = list->At(s);
+    out.push_back({p.name, p.score, list->PlaceOf(p.score)});
   }
-  // Places in one walk down the list, as far as the lowest chosen score, instead of one count each.
-  std::vector<PlayerEntry*> byScore;
-  for (auto& p : out) byScore.push_back(&p);
-  std::sort(byScore.begin(), byScore.end(), [](auto* a, auto* b) { return a->score > b->score; });
-  std::size_t next = 0;
-  std::int64_t above = 0;
-  auto& walk = c->scores.Start().Bind(1, game);
-  while (next < byScore.size() && walk.Step()) {
-    const std::int64_t score = walk.Int(0);
-    for (; next < byScore.size() && score <= byScore[next]->score; ++next) byScore[next]->place = above + 1;
-    ++above;
-  }
-  walk.Finish();
   return out;
 }
 
 std::vector<PlayerEntry> LeaderboardStore::Top(std::string_view game, int count) {
-  Lease c(*this);
+  std::shared_lock lock(mutex_);
   std::vector<PlayerEntry> out;
-  auto& q = c->top.Start().Bind(1, game).Bind(2, std::int64_t{count});
-  while (q.Step()) out.push_back({q.Text(0), q.Int(1), 0});
-  q.Finish();
+  const GameList* list = Find(game);
+  if (!list || count <= 0) return out;
+  for (const std::int64_t s : list->Best(static_cast<std::size_t>(count))) {
+    const GameList::Player& p = list->At(s);
+    out.push_back({p.name, p.score, 0});
+  }
   return out;
 }
 
 PlayerEntry LeaderboardStore::Rating(std::string_view game, std::string_view name) {
-  Lease c(*this);
-  PlayerEntry entry{std::string(name), 0, 0};
-  auto& s = c->score.Start().Bind(1, game).Bind(2, name);
-  if (s.Step()) entry.score = s.Int(0);
-  s.Finish();
-  auto& h = c->higher.Start().Bind(1, game).Bind(2, entry.score);
-  if (h.Step()) entry.place = h.Int(0) + 1;
-  h.Finish();
+  std::shared_lock lock(mutex_);
+  PlayerEntry entry{std::string(name), 0, 1};
+  if (const GameList* list = Find(game)) {
+    if (const std::int64_t s = list->Find(name)) entry.score = list->At(s).score;
+    entry.place = list->PlaceOf(entry.score);
+  }
   return entry;
 }
 
 std::int64_t LeaderboardStore::Score(std::string_view game, std::string_view name) {
-  Lease c(*this);
-  auto& s = c->score.Start().Bind(1, game).Bind(2, name);
-  const std::int64_t value = s.Step() ? s.Int(0) : 0;
-  s.Finish();
-  return value;
+  std::shared_lock lock(mutex_);
+  const GameList* list = Find(game);
+  const std::int64_t s = list ? list->Find(name) : 0;
+  return s ? list->At(s).score : 0;
 }
 
 void LeaderboardStore::SetScore(std::string_view game, std::string_view name, std::int32_t score) {
-  Lease c(*this);
-  c->set.Start().Bind(1, game).Bind(2, name).Bind(3, std::int64_t{score}).Execute();
+  std::unique_lock lock(mutex_);
+  GameList* list = Find(game);
+  const std::int64_t number = list ? list->Find(name) : 0;
+  if (number == 0) {
+    Insert(game, name, score);
+    return;
+  }
+  if (db_->setScore.Start().Bind(1, game).Bind(2, name).Bind(3, std::int64_t{score}).Execute() != 1) {
+    throw std::runtime_error("the players table is out of step with memory");
+  }
+  list->SetScore(number, score);
 }
 
 bool LeaderboardStore::AddScore(std::string_view game, std::string_view name, std::int32_t points) {
-  Lease c(*this);
-  // One statement, so concurrent additions never lose each other; the range check sits in its
-  // WHERE clause and leaves the row untouched when it fails.
-  return c->add.Start().Bind(1, game).Bind(2, name).Bind(3, std::int64_t{points}).Execute() == 1;
+  std::unique_lock lock(mutex_);
+  GameList* list = Find(game);
+  const std::int64_t number = list ? list->Find(name) : 0;
+  if (number == 0) {
+    Insert(game, name, points);
+    return true;
+  }
+  // The lock makes reading, checking and writing the sum one step, so concurrent additions never
+  // lose each other.
+  const std::int64_t sum = list->At(number).score + points;
+  if (sum < std::numeric_limits<std::int32_t>::min() || sum > std::numeric_limits<std::int32_t>::max()) return false;
+  if (db_->setScore.Start().Bind(1, game).Bind(2, name).Bind(3, sum).Execute() != 1) {
+    throw std::runtime_error("the players table is out of step with memory");
+  }
+  list->SetScore(number, sum);
+  return true;
 }
 
 std::int64_t LeaderboardStore::PlayerCount(std::string_view game) {
-  Lease c(*this);
-  auto& q = c->count.Start().Bind(1, game);
-  const std::int64_t n = q.Step() ? q.Int(0) : 0;
-  q.Finish();
-  return n;
+  std::shared_lock lock(mutex_);
+  const GameList* list = Find(game);
+  return list ? list->size() : 0;
 }
 
 int LeaderboardStore::Seed(std::string_view game, const std::vector<std::string>& names, int count) {

@@ -1,7 +1,9 @@
 #pragma once
-// Nicknames and scores per game key, kept in one SQLite file (WAL journal).
-// Safe to use from many threads at once: each call borrows a connection of its own, with its
-// prepared statements, from a pool that grows to the number of threads calling at the same time.
+// Nicknames and scores per game key, kept in one SQLite file (WAL journal) and mirrored in memory.
+// The file is the durable store; every read is answered from memory. The store holds the file
+// exclusively while it exists, so no other writer can put the two out of step.
+// Safe to use from many threads at once: reads share a lock; a write holds it alone, changes the
+// file first and memory only after the file accepted the change, so a failed write changes nothing.
 // Storage failures throw std::runtime_error.
 //
 // Places on a game's list count from 1, best score first; equal scores share the best place among
@@ -10,11 +12,13 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "server/GameList.h"
 
 namespace services {
 
@@ -26,7 +30,8 @@ struct PlayerEntry {
 
 class LeaderboardStore {
  public:
-  // Opens or creates the database file; throws when it cannot.
+  // Opens or creates the database file and reads it into memory; throws when it cannot (also when
+  // another store, in this process or another, holds the file).
   explicit LeaderboardStore(const std::string& path);
   ~LeaderboardStore();
   LeaderboardStore(const LeaderboardStore&) = delete;
@@ -62,15 +67,22 @@ class LeaderboardStore {
 
  private:
   struct Connection;
-  class Lease;
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
 
-  std::unique_ptr<Connection> Open();
-  std::unique_ptr<Connection> Acquire();
-  void Release(std::unique_ptr<Connection> connection);
+  void Load();
+  // The game's list, or nullptr when it has no players. The caller holds the lock.
+  const GameList* Find(std::string_view game) const;
+  GameList* Find(std::string_view game);
+  // Stores a new player with a free name, then lists it; answers its registration number. The
+  // caller holds the lock alone.
+  std::int64_t Insert(std::string_view game, std::string_view name, std::int64_t score);
 
-  std::string path_;
-  std::mutex mutex_;
-  std::vector<std::unique_ptr<Connection>> idle_;
+  std::unique_ptr<Connection> db_;
+  mutable std::shared_mutex mutex_;
+  std::unordered_map<std::string, GameList, KeyHash, std::equal_to<>> games_;
 };
 
 }  // namespace services

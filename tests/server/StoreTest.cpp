@@ -1,0 +1,189 @@
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+#include <random>
+
+#include "ServicesFixture.h"
+
+namespace {
+
+using services::LeaderboardStore;
+using services::PlayerEntry;
+
+// What a game's list must answer: players in registration order with their scores.
+struct Model {
+  std::vector<std::pair<std::string, std::int64_t>> players;
+
+  std::pair<std::string, std::int64_t>* Find(const std::string& name) {
+    const auto it = std::find_if(players.begin(), players.end(), [&](const auto& p) { return p.first == name; });
+    return it == players.end() ? nullptr : &*it;
+  }
+  std::int64_t PlaceOf(std::int64_t score) const {
+    return 1 + std::count_if(players.begin(), players.end(), [&](const auto& p) { return p.second > score; });
+  }
+};
+
+class Store : public ServicesFixture {
+ protected:
+  std::string Path() const { return (dir / "services.db").string(); }
+  void Reopen() {
+    store.reset();
+    store = std::make_unique<LeaderboardStore>(Path());
+  }
+  // Runs SQL on the file directly, with the store closed.
+  void Sql(const char* sql) {
+    store.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Path().c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+  }
+
+  void ExpectAnswers(const std::string& game, const Model& m) {
+    ASSERT_EQ(store->PlayerCount(game), static_cast<std::int64_t>(m.players.size())) << game;
+    for (const auto& [name, score] : m.players) {
+      EXPECT_EQ(store->Score(game, name), score) << name;
+      const PlayerEntry r = store->Rating(game, name);
+      EXPECT_EQ(r.place, m.PlaceOf(score)) << name;
+      EXPECT_EQ(r.score, score) << name;
+    }
+    EXPECT_EQ(store->Rating(game, "Nobody").place, m.PlaceOf(0));
+
+    auto best = m.players;
+    std::stable_sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    best.resize(std::min<std::size_t>(best.size(), 10));
+    std::vector<std::pair<std::string, std::int64_t>> top;
+    for (const auto& e : store->Top(game, 10)) top.emplace_back(e.name, e.score);
+    EXPECT_EQ(top, best) << game;
+
+    const auto all = store->RandomPlayers(game, "", 100);  // the lists here stay under 100 players
+    EXPECT_EQ(all.size(), m.players.size());
+    for (const auto& e : all) {
+      const auto it = std::find_if(m.players.begin(), m.players.end(), [&](const auto& p) { return p.first == e.name; });
+      ASSERT_NE(it, m.players.end()) << e.name;
+      EXPECT_EQ(e.score, it->second) << e.name;
+      EXPECT_EQ(e.place, m.PlaceOf(e.score)) << e.name;
+    }
+  }
+};
+
+// Random interleaved registrations, renames, sets and additions over two game keys, with scores in
+// a narrow range so ties are common: every answer matches the model after each step, and a store
+// reopened on the same file answers the same, also after further writes.
+TEST_F(Store, AnswersFollowEveryWriteAndSurviveAReopen) {
+  std::mt19937 rng(7);
+  auto draw = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::map<std::string, Model> models{{"A", {}}, {"B", {}}};
+
+  auto step = [&] {
+    const std::string game = draw(0, 3) == 0 ? "B" : "A";
+    Model& m = models[game];
+    const std::string name = "N" + std::to_string(draw(0, 24));
+    switch (draw(0, 4)) {
+      case 0: {
+        const int score = draw(-3, 3);
+        store->SetScore(game, name, score);
+        if (auto* p = m.Find(name)) p->second = score; else m.players.emplace_back(name, score);
+        break;
+      }
+      case 1: {
+        const int points = draw(-2, 2);
+        ASSERT_TRUE(store->AddScore(game, name, points));
+        if (auto* p = m.Find(name)) p->second += points; else m.players.emplace_back(name, points);
+        break;
+      }
+      case 2: {
+        const std::string newName = "N" + std::to_string(draw(0, 24));
+        const std::string held = store->ChangeName(game, name, newName);
+        auto* from = m.Find(name);
+        auto* to = m.Find(newName);
+        if (to) {
+          EXPECT_EQ(held, to == from ? newName : name);
+        } else {
+          EXPECT_EQ(held, newName);
+          if (from) from->first = newName; else m.players.emplace_back(newName, 0);
+        }
+        break;
+      }
+      case 3: {
+        const std::string got = store->Register(game, name);
+        EXPECT_TRUE(got.starts_with(name)) << got;
+        EXPECT_TRUE(got == name || m.Find(name)) << "a free name is given as asked";
+        ASSERT_EQ(m.Find(got), nullptr) << got << " handed out twice";
+        m.players.emplace_back(got, 0);
+        break;
+      }
+      case 4: {
+        // Near the top of the range an addition may be refused, and then changes nothing.
+        store->SetScore(game, name, std::numeric_limits<std::int32_t>::max() - 1);
+        if (auto* p = m.Find(name)) p->second = std::numeric_limits<std::int32_t>::max() - 1;
+        else m.players.emplace_back(name, std::numeric_limits<std::int32_t>::max() - 1);
+        ASSERT_FALSE(store->AddScore(game, name, 2));
+        store->SetScore(game, name, draw(-3, 3));
+        m.Find(name)->second = store->Score(game, name);
+        break;
+      }
+    }
+  };
+
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_NO_FATAL_FAILURE(step());
+    for (const auto& [game, m] : models) ASSERT_NO_FATAL_FAILURE(ExpectAnswers(game, m));
+  }
+  for (int round = 0; round < 2; ++round) {
+    Reopen();
+    for (const auto& [game, m] : models) ASSERT_NO_FATAL_FAILURE(ExpectAnswers(game, m));
+    for (int i = 0; i < 50; ++i) ASSERT_NO_FATAL_FAILURE(step());
+  }
+  Reopen();
+  for (const auto& [game, m] : models) ASSERT_NO_FATAL_FAILURE(ExpectAnswers(game, m));
+}
+
+// The file refuses some writes (triggers stand in for a failing disk): each failure is reported and
+// leaves every answer, and the numbering of later players, as before.
+TEST_F(Store, AFailedWriteChangesNothing) {
+  store->SetScore("G", "Ann", 10);
+  store->SetScore("G", "Bob", 20);
+  Sql("CREATE TRIGGER refuse_insert BEFORE INSERT ON players WHEN NEW.name = 'Boom'"
+      " BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+      "CREATE TRIGGER refuse_update BEFORE UPDATE ON players WHEN NEW.name = 'Boom' OR NEW.score = 666"
+      " BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  Reopen();
+  EXPECT_THROW(store->Register("G", "Boom"), std::runtime_error);
+  EXPECT_THROW(store->SetScore("G", "Boom", 1), std::runtime_error);
+  EXPECT_THROW(store->AddScore("G", "Boom", 1), std::runtime_error);
+  EXPECT_THROW(store->SetScore("G", "Ann", 666), std::runtime_error);
+  EXPECT_THROW(store->AddScore("G", "Ann", 656), std::runtime_error);
+  EXPECT_THROW(store->ChangeName("G", "Ann", "Boom"), std::runtime_error);
+  EXPECT_THROW(store->ChangeName("G", "Ghost", "Boom"), std::runtime_error);
+
+  Model m{{{"Ann", 10}, {"Bob", 20}}};
+  ExpectAnswers("G", m);
+  EXPECT_EQ(store->Score("G", "Boom"), 0);
+  EXPECT_EQ(store->Register("G", "Cid"), "Cid");
+  m.players.emplace_back("Cid", 0);
+  Reopen();
+  ExpectAnswers("G", m);
+}
+
+TEST_F(Store, TheFileIsHeldByOneStoreAtATime) {
+  store->SetScore("G", "Ann", 5);
+  EXPECT_THROW(LeaderboardStore second(Path()), std::runtime_error);
+  store->SetScore("G", "Bob", 7);  // the first store is unharmed
+  Reopen();
+  ExpectAnswers("G", Model{{{"Ann", 5}, {"Bob", 7}}});
+}
+
+TEST_F(Store, AFileWithBrokenPlayerNumbersIsRefused) {
+  store->SetScore("G", "Ann", 5);
+  store->SetScore("G", "Bob", 7);
+  Sql("UPDATE players SET seq = 9 WHERE name = 'Bob'");
+  EXPECT_THROW(Reopen(), std::runtime_error);
+}
+
+}  // namespace
