@@ -1,0 +1,43 @@
+#pragma once
+// Collects named sprites with a painter each, then paints and packs them into atlas pages.
+// Every sprite is surrounded by a one-pixel copy of its own edge (so filtering at the border
+// samples the sprite, not a neighbour) and a transparent gap.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/atlas/Atlas.h"
+#include "engine/atlas/Canvas.h"
+
+namespace engine {
+
+class AtlasBuilder {
+public:
+    using Painter = std::function<void(Canvas&)>;
+
+    static constexpr int kMaxPageSize = 2048;  // pixels, both sides
+    static constexpr int kExtrude = 1;         // pixels of copied edge around each sprite
+    static constexpr int kGap = 2;             // transparent pixels between neighbours
+
+    // Adds a sprite of w x h pixels; pivot as in SpriteRegion. A duplicate name, a size that
+    // cannot fit a page or a pixels-per-unit that is not positive throws std::invalid_argument.
+    void Add(std::string name, int w, int h, float pivotX, float pivotY, float pixelsPerUnit, Painter paint);
+
+    size_t Count() const { return sprites_.size(); }
+    std::vector<std::string> Names() const;  // in the order added; nothing is painted
+
+    // Paints every sprite and packs them (tallest first, on shelves) into as few pages as needed;
+    // each page is trimmed to the area it uses. The result is the same on every run.
+    Atlas Build() const;
+
+private:
+    struct Entry {
+        std::string name;
+        int w, h;
+        float pivotX, pivotY, pixelsPerUnit;
+        Painter paint;
+    };
+    std::vector<Entry> sprites_;
+};
+
+}  // namespace engine

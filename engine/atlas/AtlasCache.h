@@ -1,0 +1,47 @@
+#pragma once
+// Keeps a painted atlas in a folder as PNG pages plus an index, keyed by a version string, so
+// that a start with an unchanged painter loads pixels instead of painting them.
+//
+// Layout of the folder: "index.json" (format, version, page sizes, sprite regions) and one
+// "page-<key>-<n>.png" per page, <key> derived from the version. Every file is written to a
+// temporary name and renamed into place, the index last, so an interrupted save leaves the
+// previous cache readable. Anything missing, damaged or of another version reads as a miss.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/atlas/Atlas.h"
+#include "engine/atlas/AtlasBuilder.h"
+
+namespace engine {
+
+class AtlasCache {
+public:
+    // `folder` is the cache's own folder (made when saving), e.g. <data folder>/atlas.
+    explicit AtlasCache(std::filesystem::path folder);
+
+    // The stored atlas when its version is `version` and every file reads back whole.
+    std::optional<Atlas> Load(std::string_view version) const;
+
+    // Stores the atlas under `version`, replacing what was there; false when it could not be
+    // written (the previous cache, if any, stays as it was).
+    bool Save(const Atlas& atlas, std::string_view version) const;
+
+    struct Result {
+        Atlas atlas;
+        bool painted = false;  // the cache missed and `paint` ran
+        bool saved = false;    // the freshly painted atlas was written back
+    };
+    // Loads the atlas of `version`, or on a miss lets `paint` fill a builder, builds, saves and
+    // returns it. A cache that cannot be written still yields the painted atlas.
+    Result LoadOrPaint(std::string_view version, const std::function<void(AtlasBuilder&)>& paint) const;
+
+    const std::filesystem::path& Folder() const { return folder_; }
+
+private:
+    std::filesystem::path folder_;
+};
+
+}  // namespace engine

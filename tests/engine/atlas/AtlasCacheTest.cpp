@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+#include "AtlasTestSprites.h"
+#include "engine/atlas/AtlasCache.h"
+
+namespace fs = std::filesystem;
+using engine::Atlas;
+using engine::AtlasBuilder;
+using engine::AtlasCache;
+
+namespace {
+
+class AtlasCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("atlas-cache-" + std::to_string(std::random_device{}()));
+        fs::create_directories(root);
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    AtlasCache::Result LoadOrPaint(const AtlasCache& cache, std::string_view version) {
+        ++paints;
+        return cache.LoadOrPaint(version, [](AtlasBuilder& b) { atlas_test::PaintSamples(b); });
+    }
+
+    static std::string ReadFile(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static void WriteFile(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
+
+    std::vector<fs::path> Pages() const {
+        std::vector<fs::path> pages;
+        for (const auto& e : fs::directory_iterator(root / "atlas"))
+            if (e.path().extension() == ".png") pages.push_back(e.path());
+        return pages;
+    }
+
+    fs::path root;
+    int paints = 0;
+};
+
+}  // namespace
+
+TEST_F(AtlasCacheTest, WarmLoadGivesThePaintedAtlas) {
+    AtlasCache cache(root / "atlas");
+    const AtlasCache::Result cold = LoadOrPaint(cache, "v1");
+    EXPECT_TRUE(cold.painted);
+    EXPECT_TRUE(cold.saved);
+    const AtlasCache::Result warm = LoadOrPaint(cache, "v1");
+    EXPECT_FALSE(warm.painted);
+    EXPECT_EQ(warm.atlas.Regions(), cold.atlas.Regions());
+    EXPECT_EQ(warm.atlas.Pages(), cold.atlas.Pages());
+    // No temporary files are left behind.
+    for (const auto& e : fs::directory_iterator(root / "atlas")) EXPECT_NE(e.path().extension(), ".tmp");
+}
+
+TEST_F(AtlasCacheTest, AnotherVersionRepaintsAndDropsOldPages) {
+    AtlasCache cache(root / "atlas");
+    LoadOrPaint(cache, "v1");
+    const std::vector<fs::path> oldPages = Pages();
+    EXPECT_FALSE(cache.Load("v2").has_value());
+    const AtlasCache::Result next = LoadOrPaint(cache, "v2");
+    EXPECT_TRUE(next.painted);
+    for (const fs::path& p : oldPages) EXPECT_FALSE(fs::exists(p)) << p;
+    EXPECT_FALSE(cache.Load("v1").has_value());
+    EXPECT_TRUE(cache.Load("v2").has_value());
+}
+
+TEST_F(AtlasCacheTest, DamagedCacheIsRepainted) {
+    struct Damage {
+        const char* what;
+        std::function<void(const fs::path& index, const std::vector<fs::path>& pages)> apply;
+    };
+    auto replaceInIndex = [](std::string from, std::string to) {
+        return [from, to](const fs::path& index, const std::vector<fs::path>&) {
+            std::string text = ReadFile(index);
+            const size_t at = text.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            text.replace(at, from.size(), to);
+            WriteFile(index, text);
+        };
+    };
+    const std::vector<Damage> damages = {
+        {"index removed", [](const fs::path& i, auto&) { fs::remove(i); }},
+        {"index empty", [](const fs::path& i, auto&) { WriteFile(i, ""); }},
+        {"index truncated", [](const fs::path& i, auto&) { WriteFile(i, ReadFile(i).substr(0, 200)); }},
+        {"index not an object", [](const fs::path& i, auto&) { WriteFile(i, "[1,2,3]"); }},
+        {"region outside its page", replaceInIndex("\"x\": ", "\"x\": 99999")},
+        {"negative size", replaceInIndex("\"w\": ", "\"w\": -")},
+        {"name of wrong type", replaceInIndex("\"name\": \"s1\"", "\"name\": 7")},
+        {"huge pixels per unit", replaceInIndex("\"ppu\": ", "\"ppu\": 1e300 ,\"_\": ")},
+        {"page size differs", replaceInIndex("\"width\": ", "\"width\": 1")},
+        {"page file removed", [](auto&, const std::vector<fs::path>& p) { fs::remove(p[0]); }},
+        {"page file truncated", [](auto&, const std::vector<fs::path>& p) { WriteFile(p[0], ReadFile(p[0]).substr(0, 300)); }},
+        {"page bytes flipped",
+         [](auto&, const std::vector<fs::path>& p) {
+             std::string bytes = ReadFile(p[0]);
+             for (size_t k = bytes.size() / 2; k < bytes.size() / 2 + 16; ++k) bytes[k] = static_cast<char>(~bytes[k]);
+             WriteFile(p[0], bytes);
+         }},
+        {"page not a png", [](auto&, const std::vector<fs::path>& p) { WriteFile(p[0], "hello"); }},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        fs::remove_all(root / "atlas");
+        AtlasCache cache(root / "atlas");
+        const Atlas fresh = LoadOrPaint(cache, "v1").atlas;
+        d.apply(root / "atlas" / "index.json", Pages());
+        EXPECT_FALSE(cache.Load("v1").has_value());
+        const AtlasCache::Result again = LoadOrPaint(cache, "v1");
+        EXPECT_TRUE(again.painted);
+        EXPECT_TRUE(again.saved);
+        EXPECT_EQ(again.atlas.Regions(), fresh.Regions());
+        const std::optional<Atlas> reloaded = cache.Load("v1");
+        ASSERT_TRUE(reloaded.has_value());
+        EXPECT_EQ(reloaded->Pages(), fresh.Pages());
+    }
+}
+
+TEST_F(AtlasCacheTest, UnwritableFolderStillGivesThePaintedAtlas) {
+    WriteFile(root / "blocker", "a file where the folder should be");
+    AtlasCache cache(root / "blocker" / "atlas");
+    const AtlasCache::Result r = LoadOrPaint(cache, "v1");
+    EXPECT_TRUE(r.painted);
+    EXPECT_FALSE(r.saved);
+    EXPECT_NE(r.atlas.Find("s0"), nullptr);
+}
