@@ -65,7 +65,7 @@ private:
     Rigidbody2D* body_ = nullptr;
     std::vector<b2Fixture*> fixtures_;  // solid parts in the Box2D world
     std::vector<int> parts_;            // every part in the overlap pass
-    b2Transform rel_;                   // collider frame in the body's frame (world frame when static)
+    b2Transform rel_{b2Vec2_zero, b2Rot(0)};  // collider frame in the body's frame (world frame when static)
     Vector2 builtScale_{};
     uint32_t serial_ = 0;
     bool built_ = false;

@@ -503,6 +503,8 @@ void PhysicsWorld::OverlapChanged(Collider2D& a, Collider2D& b, bool begin) {
 
 void PhysicsWorld::Count(Collider2D& a, Collider2D& b, bool trigger, int delta, const Vector2* point,
                          const Vector2* va, const Vector2* vb) {
+    // The collider enabled first is told first.
+    if (b.serial_ < a.serial_) return Count(b, a, trigger, delta, point, vb, va);
     const uint64_t key = KeyOf(a, b);
     PairState& s = pairs_[key];
     int& n = trigger ? s.overlaps : s.touches;
