@@ -118,7 +118,8 @@ void TriggerOverlaps::Remove(int id) {
         }
     }
     Collider2D* c = p.collider;
-    p = Part{};
+    p.collider = nullptr;
+    p.proxy = -1;
     freeParts_.push_back(id);
     for (const Pair& e : ended) {
         const int other = e.a == id ? e.b : e.a;
