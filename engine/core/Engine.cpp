@@ -36,7 +36,7 @@ void Engine::Frame(float frameSeconds) {
     ApplySceneChange();
 
     // 2. Read this frame's input.
-    for (EngineSystem* s : systems_) s->ReadInput();
+    ForEachSystem([](EngineSystem& s) { s.ReadInput(); });
 
     // 3. Advance the clocks.
     const float unscaled = std::clamp(frameSeconds, 0.0f, Time::kMaximumDeltaTime);
@@ -54,7 +54,7 @@ void Engine::Frame(float frameSeconds) {
     RunFixedSteps();
 
     // 6. UI events of this frame's input, then Update.
-    for (EngineSystem* s : systems_) s->UIEvents();
+    ForEachSystem([](EngineSystem& s) { s.UIEvents(); });
     RunUpdate();
 
     // 7. Due delayed calls, then routines, each in the order they were scheduled.
@@ -62,18 +62,38 @@ void Engine::Frame(float frameSeconds) {
     routines_.Tick();
 
     // 8. Animation.
-    for (EngineSystem* s : systems_) s->Animate(t.deltaTime);
+    ForEachSystem([&](EngineSystem& s) { s.Animate(t.deltaTime); });
 
     // 9. LateUpdate.
     RunLateUpdate();
 
     // 10. Draw (nothing without a window).
-    for (EngineSystem* s : systems_) s->Draw();
+    ForEachSystem([](EngineSystem& s) { s.Draw(); });
 
     // 11. Objects destroyed this frame go.
     FlushDestroyed();
 }
 // ---------------------------------------------------------------------------------------------
+
+// Systems may be added or removed during a phase (a module installs itself on first use); the
+// ones added take part from the next phase on.
+template <class F>
+void Engine::ForEachSystem(F&& f) {
+    const size_t n = systems_.size();
+    for (size_t i = 0; i < n && i < systems_.size(); ++i)
+        if (EngineSystem* s = systems_[i]) f(*s);
+}
+
+void Engine::AddSystem(EngineSystem* s) { systems_.push_back(s); }
+
+void Engine::RemoveSystem(EngineSystem* s) { std::erase(systems_, s); }
+
+EngineSystem* Engine::AddOwnedSystem(std::unique_ptr<EngineSystem> s) {
+    EngineSystem* raw = s.get();
+    ownedSystems_.push_back(std::move(s));
+    AddSystem(raw);
+    return raw;
+}
 
 void Engine::RunFrames(int frames, float frameSeconds) {
     for (int i = 0; i < frames && !quitRequested; ++i) Frame(frameSeconds);
@@ -93,10 +113,13 @@ Engine::Engine() : realStart_(SteadySeconds()), previous_(g_engine) {
 }
 
 Engine::~Engine() {
-    // Everything goes with its callbacks, the way a closing application tears down.
+    // Everything goes with its callbacks, the way a closing application tears down; the systems
+    // the engine owns go after the objects that use them.
     DestroyAll(*active_);
     DestroyAll(*persistent_);
     invocations_.clear();
+    systems_.clear();
+    while (!ownedSystems_.empty()) ownedSystems_.pop_back();
     g_engine = previous_;
 }
 
@@ -442,7 +465,7 @@ void Engine::RunFixedSteps() {
             Component* c = fixedUpdates_[i];
             if (c && c->started_ && c->enableCalled_) c->FixedUpdate();
         }
-        for (EngineSystem* s : systems_) s->FixedStep(Time::kFixedStep);
+        ForEachSystem([](EngineSystem& s) { s.FixedStep(Time::kFixedStep); });
         t.inFixedStep = false;
     }
     if (steps == Time::kMaxFixedStepsPerFrame && fixedAccumulator_ > step) fixedAccumulator_ = 0;  // no spiral

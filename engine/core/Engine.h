@@ -43,8 +43,16 @@ public:
     bool realTimeFromClock = false;
     bool quitRequested = false;
 
-    void AddSystem(EngineSystem* s) { systems_.push_back(s); }
-    void RemoveSystem(EngineSystem* s) { std::erase(systems_, s); }
+    void AddSystem(EngineSystem* s);
+    void RemoveSystem(EngineSystem* s);
+    // A system the engine keeps until it is destroyed (after every object has gone).
+    EngineSystem* AddOwnedSystem(std::unique_ptr<EngineSystem> s);
+    template <class T>
+    T* FindSystem() const {
+        for (EngineSystem* s : systems_)
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        return nullptr;
+    }
 
     // Objects.
     GameObject* CreateObject(std::string name, GameObject* parent);
@@ -149,8 +157,12 @@ private:
     void AddRoot(GameObject* o, Scene* s);
     void RemoveRoot(GameObject* o);
 
+    template <class F>
+    void ForEachSystem(F&& f);
+
     RoutineScheduler routines_;
     std::vector<EngineSystem*> systems_;
+    std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // holes where objects were freed
     std::vector<Component*> all_;                       // creation order, holes
     std::vector<Component*> updates_, fixedUpdates_, lateUpdates_;
