@@ -1,0 +1,225 @@
+#include "game/play/GameController.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "game/audio/ButtonSound.h"
+#include "game/audio/MusicPlayer.h"
+#include "game/audio/SFXLibrary.h"
+#include "game/audio/SFXPlayer.h"
+#include "game/core/MyPlayerPrefs.h"
+#include "game/core/SceneLoader.h"
+#include "game/core/Settings.h"
+#include "game/level/LevelGenerator.h"
+#include "game/obstacles/Obstacle.h"
+#include "game/play/InGameMenu.h"
+#include "game/play/Progress.h"
+#include "game/play/SecondsToTime.h"
+#include "game/play/Tank.h"
+#include "game/play/WinMenu.h"
+#include "game/play/Worm.h"
+
+using V = MyPlayerPrefs::Variables;
+
+namespace {
+
+void PlayEffect(engine::AudioClipPtr SFXLibrary::*clip) {
+    if (SFXLibrary* lib = SFXLibrary::instance) SFXPlayer::Instance()->Play(lib->*clip, false, false, 1);
+}
+
+int Lives() { return MyPlayerPrefs::GetValue(V::Lives, Settings::maxLives); }
+
+}  // namespace
+
+void GameController::Awake() { instance = this; }
+
+void GameController::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+const LevelData* GameController::level() const {
+    return generator ? generator->levelData.get() : nullptr;
+}
+
+void GameController::Start() {
+    currentLevel = MyPlayerPrefs::GetValue(V::CurrentLevel, 0);
+    prevLevel = MyPlayerPrefs::GetValue(V::PrevLevel, 0);
+    // The map stores only indices of existing levels; a value from elsewhere still must not index
+    // past the list.
+    if (!levels.empty()) currentLevel = std::clamp(currentLevel, 0, static_cast<int>(levels.size()) - 1);
+    MyPlayerPrefs::SetValue(V::PrevLevel, currentLevel);
+
+    if (hooks) hooks->OnStart(*this);
+
+    if (worm) worm->disableControl = true;
+    if (generator) {
+        if (!testLevel && !levels.empty()) generator->levelData = levels[static_cast<size_t>(currentLevel)];
+        generator->BuildLevel();
+    }
+
+    const LevelData* data = level();
+    levelZone = data ? data->zone : 0;
+    if (levelZone >= 0 && levelZone < static_cast<int>(music.size())) {
+        const engine::AudioClipPtr& clip = music[static_cast<size_t>(levelZone)];
+        MusicPlayer* player = MusicPlayer::Instance();
+        if (!player->IsPlaying(clip)) {
+            player->StopAll();
+            player->Play(clip, true, true, 1);
+        }
+    }
+
+    if (startMenu)
+        startMenu->SetData(currentLevel + 1, Lives(), MyPlayerPrefs::GetValue(V::NumDeath, 0, LevelKey()),
+                           MyPlayerPrefs::GetValue(V::BestTime, -1, LevelKey()), data ? data->starTime : 0);
+    if (progress) progress->Init();
+    if (btnShield) btnShield->SetActive(true);
+    if (btnTank) btnTank->SetActive(true);
+}
+
+void GameController::Update() {
+    if (!playing) return;
+    time += engine::Time::deltaTime();
+    if (lblTimer) lblTimer->SetText(SecondsToTime::Convert(static_cast<int>(time)));
+}
+
+void GameController::StartPlaying() {
+    Invoke(&GameController::LetsWorm, kLetsWormDelay);
+    for (Obstacle* o : engine::FindObjectsOfType<Obstacle>()) o->Activate();
+}
+
+void GameController::LetsWorm() {
+    playing = true;
+    if (worm) worm->disableControl = false;
+    if (tank) tank->Run();
+    MyPlayerPrefs::SetValue(V::ReturnMoney, 0);  // boosters bought so far are spent now
+    if (blackPanel) blackPanel->SetActive(false);
+}
+
+void GameController::OnWormDeath() {
+    MyPlayerPrefs::SetValue(V::NumDeath, MyPlayerPrefs::GetValue(V::NumDeath, 0, LevelKey()) + 1, LevelKey());
+    MyPlayerPrefs::SetValue(V::Lives, std::max(0, Lives() - 1));
+    MyPlayerPrefs::SetValue(V::TotalDeath, MyPlayerPrefs::GetValue(V::TotalDeath, 0) + 1);
+    if (hooks) hooks->OnDeath(*this);
+    Invoke(&GameController::RestartOnDeath, kRestartDelay);
+    wormDied.Invoke();
+}
+
+void GameController::ReloadOrMap() {
+    if (Lives() < 1) MainMenu();
+    else engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().name);
+}
+
+void GameController::RestartOnDeath() { ReloadOrMap(); }
+
+void GameController::Restart() {
+    ButtonSound::PlayYes();
+    ReloadOrMap();
+}
+
+void GameController::MainMenu() {
+    ButtonSound::PlayYes();
+    VexoTools::Common::SceneLoader::Load("LevelSelect", false);
+}
+
+void GameController::Finish() {
+    if (worm) {
+        worm->disableControl = true;
+        worm->immortal = true;
+    }
+    playing = false;
+    MusicPlayer::Instance()->StopAll();
+    PlayEffect(&SFXLibrary::win);
+
+    const LevelData* data = level();
+    const int whole = static_cast<int>(time);
+    prevBestTime = MyPlayerPrefs::GetValue(V::BestTime, -1, LevelKey());
+    if (time < static_cast<float>(prevBestTime) || prevBestTime < 0) MyPlayerPrefs::SetValue(V::BestTime, whole, LevelKey());
+    MyPlayerPrefs::SetValue(V::IsLevelOpened, true, std::to_string(currentLevel + 1));
+    const bool wasPassed = MyPlayerPrefs::GetValue(V::IsLevelPassed, false, LevelKey());
+    MyPlayerPrefs::SetValue(V::IsLevelPassed, true, LevelKey());
+
+    int reward = 0;
+    const int starTime = data ? data->starTime : 0;
+    if (starTime >= whole) {
+        MyPlayerPrefs::SetValue(V::IsLevelWStar, true, LevelKey());
+        if (prevBestTime < 0 || prevBestTime > starTime) reward = data ? data->reward : 0;
+    }
+    MyPlayerPrefs::SetValue(V::Balance, MyPlayerPrefs::GetValue(V::Balance, 0) + reward);
+
+    if (hooks) hooks->OnFinish(*this, wasPassed);
+    Invoke(&GameController::ShowWinMenu, kWinMenuDelay);
+    levelFinished.Invoke();
+}
+
+void GameController::ShowWinMenu() {
+    const LevelData* data = level();
+    const int yourTime = static_cast<int>(time);
+    const int starTime = data ? data->starTime : 0;
+    const int numDeath = MyPlayerPrefs::GetValue(V::NumDeath, 0, LevelKey());
+    const bool newStar = starTime >= yourTime && (prevBestTime < 0 || starTime < prevBestTime);
+    WinMenu* shown = newStar ? winMenuStar.get() : winMenu.get();
+    if (!shown) return;
+    if (newStar) shown->Show(yourTime, starTime, numDeath, data ? data->reward : 0, true);
+    else shown->Show(yourTime, starTime, numDeath, 0, false);
+    if (currentLevel + 1 >= static_cast<int>(levels.size())) shown->LastLevel();
+}
+
+void GameController::NextLevel() {
+    ButtonSound::PlayYes();
+    const int count = static_cast<int>(levels.size());
+    if (currentLevel + 1 < count) {
+        currentLevel = std::min(currentLevel + 1, count - 1);
+        MyPlayerPrefs::SetValue(V::CurrentLevel, currentLevel);
+        ReloadOrMap();
+    } else {
+        MyPlayerPrefs::SetValue(V::IsOutroAvaliable, true);
+        engine::SceneManager::LoadScene("Outro");
+    }
+}
+
+bool GameController::Buy(int price, bool alreadyThere) {
+    const int balance = MyPlayerPrefs::GetValue(V::Balance, 0);
+    if (alreadyThere || balance < price) {
+        PlayEffect(&SFXLibrary::noSFX);
+        return false;
+    }
+    PlayEffect(&SFXLibrary::buySFX);
+    MyPlayerPrefs::SetValue(V::Balance, balance - price);
+    if (lblBalance) lblBalance->SetText(std::to_string(balance - price));
+    return true;
+}
+
+void GameController::Shield() {
+    if (!worm || !Buy(Settings::shieldPrice, worm->withShield)) return;
+    worm->Shield(true);
+    if (btnShield) btnShield->SetActive(false);
+    MyPlayerPrefs::SetValue(V::ReturnMoney, MyPlayerPrefs::GetValue(V::ReturnMoney, 0) + Settings::shieldPrice);
+}
+
+void GameController::Tank() {
+    if (!tank || !Buy(Settings::tankPrice, tank->gameObject()->activeSelf())) return;
+    tank->Apply();
+    if (btnTank) btnTank->SetActive(false);
+    MyPlayerPrefs::SetValue(V::ReturnMoney, MyPlayerPrefs::GetValue(V::ReturnMoney, 0) + Settings::tankPrice);
+}
+
+void GameController::ApplySkin(const Shop::Skin* skin) {
+    if (worm) worm->Applyskin(skin);
+}
+
+void GameController::ShowSign() {
+    engine::Log::Info("Show sign " + std::to_string(signRequests));
+    if (signRequests >= 0 && signRequests < static_cast<int>(stoneSigns.size()))
+        if (auto& sign = stoneSigns[static_cast<size_t>(signRequests)]) sign->SetActive(true);
+    ++signRequests;
+}
+
+void GameController::HideSign() {
+    engine::Log::Info("Hide sign " + std::to_string(signRequests));
+    --signRequests;
+    if (signRequests >= 0 && signRequests < static_cast<int>(stoneSigns.size()))
+        if (auto& sign = stoneSigns[static_cast<size_t>(signRequests)]) sign->SetActive(false);
+}

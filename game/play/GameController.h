@@ -1,0 +1,105 @@
+#pragma once
+// Runs one story level from scene start to death or flag. At start it reads the player's progress
+// from the store, has the chosen level built, picks the zone's music and fills the start menu.
+// The start menu's first accepted tap switches the obstacles on and, 0.01 s later, gives the player
+// the worm and starts the clock. A death costs a life and reloads the level 2 s later (the map when
+// no life is left); the flag records best time, star, unlock and reward and shows a win menu 1 s
+// later. It also sells the two boosters for coins and counts the rolling rocks' warning signs.
+//
+// All per-run state comes from the store: every reload makes a fresh controller.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Text.h"
+#include "game/level/LevelData.h"
+#include "game/play/Shop.h"
+
+class Worm;
+class Tank;
+class InGameMenu;
+class WinMenu;
+class LevelGenerator;
+class Progress;
+
+class GameController : public engine::Component {
+public:
+    // Extension points of the level flow (video offers, owed advertisements, analytics). None is
+    // installed by default; the flow runs the same without one.
+    class Hooks {
+    public:
+        virtual ~Hooks() = default;
+        virtual void OnStart(GameController& level) = 0;   // after currentLevel and prevLevel are read
+        virtual void OnDeath(GameController& level) = 0;   // after the death and lost life are counted
+        virtual void OnFinish(GameController& level, bool wasPassedBefore) = 0;  // after the level is stored as passed
+    };
+    static inline Hooks* hooks = nullptr;
+
+    static constexpr float kLetsWormDelay = 0.01f;    // seconds after StartPlaying
+    static constexpr float kRestartDelay = 2;         // seconds after a death
+    static constexpr float kWinMenuDelay = 1;         // seconds after the finish
+
+    static inline GameController* instance = nullptr;
+
+    // Designer-set.
+    engine::Ref<Worm> worm;
+    engine::Ref<::Tank> tank;                // inactive until bought
+    engine::Ref<engine::Text> lblTimer;    // optional
+    engine::Ref<InGameMenu> startMenu;
+    engine::Ref<WinMenu> winMenu, winMenuStar;
+    engine::Ref<LevelGenerator> generator;
+    std::vector<std::shared_ptr<LevelData>> levels;  // map order; the level index is the position
+    bool testLevel = false;                // keep the generator's own level description
+    engine::Ref<Progress> progress;
+    std::vector<engine::AudioClipPtr> music;  // one per zone
+    engine::Ref<engine::Text> lblBalance;
+    std::vector<engine::Ref<engine::GameObject>> stoneSigns;
+    engine::Ref<engine::GameObject> blackPanel;
+    engine::Ref<engine::GameObject> btnShield, btnTank;
+
+    // State.
+    float time = 0;        // seconds of play, scaled game time
+    bool playing = false;
+    int currentLevel = 0;
+    int prevLevel = 0;
+    int levelZone = 0;
+    int prevBestTime = -1;
+    int signRequests = 0;
+
+    // For observers of the run (replays, tools): raised after the controller's own bookkeeping.
+    engine::Event<> levelFinished;
+    engine::Event<> wormDied;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    void StartPlaying();
+    void LetsWorm();
+    void OnWormDeath();
+    void RestartOnDeath();
+    void Finish();
+    void ShowWinMenu();
+    void NextLevel();
+    void Restart();
+    void MainMenu();
+    void Shield();
+    void Tank();
+    void ApplySkin(const Shop::Skin* skin);
+    void ShowSign();
+    void HideSign();
+
+    // The level being played: the generator's description.
+    const LevelData* level() const;
+
+private:
+    std::string LevelKey() const { return std::to_string(currentLevel); }
+    bool Buy(int price, bool alreadyThere);
+    void ReloadOrMap();
+};

@@ -1,0 +1,21 @@
+#pragma once
+// The result menu after the flag: the time, the star time, the deaths and, on the star menu, the
+// coins won. Its armature's first animation celebrates a new star, the second a plain finish.
+#include "engine/anim/Armature.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Text.h"
+#include "game/core/IMenu.h"
+
+class WinMenu : public VexoTools::Common::IMenu {
+public:
+    // Designer-set.
+    engine::Ref<engine::Armature> anim;
+    engine::Ref<engine::Text> lblYourTime, lblStarTime, lblDeath;
+    engine::Ref<engine::Text> lblReward;  // optional
+    engine::Ref<engine::GameObject> btnRestart, btnMenu, btnNext, btnLastNext;
+
+    void Show(int yourTime, int starTime, int numDeath, int reward, bool star);
+    // After the last level only the button towards the ending is left.
+    void LastLevel();
+};
