@@ -1,0 +1,308 @@
+#include "game/scenes/GameScene.h"
+
+#include <fstream>
+#include <iterator>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Image.h"
+#include "game/art/Skins.h"
+#include "game/core/Settings.h"
+#include "game/level/BGFitter.h"
+#include "game/level/Clouds.h"
+#include "game/level/LevelFile.h"
+#include "game/level/LevelRig.h"
+#include "game/play/Flag.h"
+#include "game/play/GameController.h"
+#include "game/play/InGameMenu.h"
+#include "game/play/Progress.h"
+#include "game/play/Tank.h"
+#include "game/play/WinMenu.h"
+#include "game/play/Worm.h"
+#include "game/scenes/BoosterTemplates.h"
+#include "game/scenes/HudTemplates.h"
+#include "game/scenes/Scenes.h"
+#include "game/scenes/WormTemplates.h"
+
+using engine::GameObject;
+using engine::Vector2;
+using H = HudTemplates;
+
+namespace {
+
+constexpr Vector2 kCenter{0.5f, 0.5f}, kTop{0.5f, 1}, kBottom{0.5f, 0}, kTopLeft{0, 1}, kTopRight{1, 1};
+constexpr Vector2 kBottomLeft{0, 0}, kBottomRight{1, 0};
+constexpr int kSigns = 3;
+
+// ---- the world: camera with backdrop, level parents, flag, tank stop, worm and tank
+
+struct World {
+    LevelRig rig;
+    Worm* worm = nullptr;
+    Tank* tank = nullptr;
+    Flag* flag = nullptr;
+};
+
+World BuildWorld() {
+    World w;
+    w.rig = LevelRig::Create();
+    engine::Camera* camera = w.rig.camera->GetComponent<engine::Camera>();
+
+    GameObject* sky = GameObject::Create("Sky", w.rig.camera);
+    auto* skyPicture = sky->AddComponent<engine::SpriteRenderer>();
+    skyPicture->sortingOrder = -100;
+    auto* fitter = sky->AddComponent<BGFitter>();
+    fitter->cam = camera;
+    fitter->back = skyPicture;
+
+    GameObject* clouds = GameObject::Create("Clouds", w.rig.camera);
+    clouds->transform().SetLocalPosition({0, 3, 10});
+    for (int i = 0; i < 3; ++i) {
+        GameObject* cloud = GameObject::Create("Cloud" + std::to_string(i), clouds);
+        cloud->transform().SetLocalPosition({-6.0f + 6.5f * static_cast<float>(i), 0.6f * static_cast<float>(i % 2), 0});
+        auto* r = cloud->AddComponent<engine::SpriteRenderer>();
+        r->SetSprite("clouds_meadow_" + std::to_string(i % 2));
+        r->sortingOrder = -90;
+    }
+    auto* drift = clouds->AddComponent<Clouds>();
+    drift->cam = camera;
+    drift->speed = 0.3f;
+
+    w.flag = engine::Instantiate(*engine::Resources::Load(HudTemplates::flag), &w.rig.flag->transform())->GetComponent<Flag>();
+    w.flag->transform().SetLocalPosition({0, 0, 0});
+    w.flag->gameObject()->SetActive(true);
+    GameObject* endTank = engine::Instantiate(*engine::Resources::Load(BoosterTemplates::endTank), &w.rig.stopTank->transform());
+    endTank->transform().SetLocalPosition({0, 0, 0});
+    endTank->SetActive(true);
+
+    GameObject* worm = engine::Instantiate(*engine::Resources::Load(WormTemplates::kWorm));
+    worm->name = "Worm";
+    worm->transform().SetPosition({GameScene::kWormStartX, GameScene::kGroundTop, 0});
+    worm->SetActive(true);
+    w.worm = worm->GetComponent<Worm>();
+
+    GameObject* tank = engine::Instantiate(*engine::Resources::Load(BoosterTemplates::tank));
+    tank->name = "Tank";
+    tank->transform().SetPosition({GameScene::kWormStartX, GameScene::kGroundTop, 0});
+    w.tank = tank->GetComponent<Tank>();
+    w.tank->worm = w.worm;
+
+    // The camera keeps the ground's bottom on the view's lower edge and the worm left of centre.
+    w.rig.wormCamera->target = worm;
+    w.rig.wormCamera->shift = {4, LevelRig::kOrthographicSize - GameScene::kGroundTop, -10};
+    return w;
+}
+
+// ---- the HUD: clock, distance bar, coins and boosters, start menu, win menu
+
+struct StartMenuParts {
+    InGameMenu* menu = nullptr;
+    engine::Text* lblBalance = nullptr;
+    GameObject* btnShield = nullptr;
+    GameObject* btnTank = nullptr;
+    engine::Button* startTouch = nullptr;
+};
+
+StartMenuParts BuildStartMenu(GameObject* canvas) {
+    StartMenuParts parts;
+    GameObject* root = H::Stretch(canvas, "StartMenu")->gameObject();
+    auto* menu = parts.menu = root->AddComponent<InGameMenu>();
+    menu->menuName = "StartMenu";
+
+    // The tap area lies under every panel, so the booster buttons take their own taps.
+    auto* touch = H::Stretch(root, "StartTouch")->gameObject();
+    touch->AddComponent<engine::Image>()->color = {0, 0, 0, 0};
+    parts.startTouch = touch->AddComponent<engine::Button>();
+    parts.startTouch->onClick.AddListener(menu, &InGameMenu::StartPlaying);
+    menu->startTouch = touch;
+
+    auto* top = H::Stretch(root, "TopPanel");
+    menu->topPanel = top;
+    GameObject* header = H::Picture(top->gameObject(), "LevelBadge", "ui_panel", kTop, {0, -40}, {900, 300})->gameObject();
+    menu->lblLevelNum = H::Label(header, "LblLevelNum", "LEVEL 1", kTop, {0, -30}, {800, 110}, 84, {0.2f, 0.16f, 0.1f, 1});
+    H::Picture(header, "LivesIcon", "ui_heart", kCenter, {-260, -60}, {80, 80});
+    menu->lblLives = H::Label(header, "LblLives", "30", kCenter, {-150, -60}, {140, 80}, 56, {0.2f, 0.16f, 0.1f, 1});
+    H::Label(header, "LblDeathCaption", "DEATHS", kCenter, {90, -60}, {220, 70}, 40, {0.2f, 0.16f, 0.1f, 1});
+    menu->lblDeath = H::Label(header, "LblDeath", "0", kCenter, {260, -60}, {120, 80}, 56, {0.2f, 0.16f, 0.1f, 1});
+
+    auto* middle = H::Rect(root, "MiddlePanel", kCenter, {0, 0}, {900, 260});
+    menu->middlePanel = middle;
+    GameObject* times = H::Picture(middle->gameObject(), "TimesBadge", "ui_panel_dark", kCenter, {0, 0}, {900, 260})->gameObject();
+    H::Label(times, "LblBestCaption", "BEST", kCenter, {-200, 60}, {300, 60}, 44);
+    menu->lblYourTime = H::Label(times, "LblYourTime", "00:00", kCenter, {-200, -30}, {300, 90}, 72);
+    H::Picture(times, "StarIcon", "ui_star", kCenter, {200, 60}, {70, 70});
+    menu->lblStarTime = H::Label(times, "LblStarTime", "00:00", kCenter, {200, -30}, {300, 90}, 72);
+
+    auto* bottom = H::Stretch(root, "BottomPanel");
+    menu->bottomPanel = bottom;
+    GameObject* boosters = bottom->gameObject();
+    parts.btnShield = H::ButtonWith(boosters, "BtnShield", "ui_button_blue", "ui_icon_shield", kBottomLeft, {60, 60}, {240, 180})->gameObject();
+    H::Label(parts.btnShield, "LblShieldPrice", std::to_string(Settings::shieldPrice), kBottom, {0, -10}, {200, 50}, 40);
+    parts.btnTank = H::ButtonWith(boosters, "BtnTank", "ui_button_orange", "ui_icon_tank", kBottomLeft, {330, 60}, {240, 180})->gameObject();
+    H::Label(parts.btnTank, "LblTankPrice", std::to_string(Settings::tankPrice), kBottom, {0, -10}, {200, 50}, 40);
+    H::Picture(boosters, "BalanceCoin", "ui_coin", kBottomRight, {-260, 90}, {80, 80});
+    menu->lblBalance = parts.lblBalance = H::Label(boosters, "LblBalance", "0", kBottomRight, {-60, 90}, {180, 80}, 56);
+
+    GameObject* tap = H::Rect(root, "StartGamePanel", kBottom, {0, 260}, {700, 200})->gameObject();
+    menu->startGamePanel = tap;
+    H::Picture(tap, "TapHand", "ui_tap_hand", kCenter, {-250, 0}, {140, 140});
+    H::Label(tap, "LblTapToStart", "TAP TO START", kCenter, {70, 0}, {520, 100}, 64);
+
+    GameObject* zone = H::Rect(root, "ZoneIcon", kCenter, {0, 300}, {600, 300})->gameObject();
+    menu->zoneIcon = zone;
+    menu->imgZoneIcon = H::Picture(zone, "ImgZoneIcon", "zone_icon_meadow", kCenter, {0, 30}, {300, 200});
+    menu->lblZoneName = H::Label(zone, "LblZoneName", "", kBottom, {0, 0}, {600, 80}, 56);
+    zone->SetActive(false);
+    menu->zones = {"zone_icon_meadow", "zone_icon_canyon", "zone_icon_night"};
+    menu->zonesNames = {"MEADOW", "CANYON", "NIGHT"};
+    return parts;
+}
+
+void WireWinMenu(WinMenu* menu, GameController* controller) {
+    auto click = [](engine::GameObject* button) { return button->GetComponent<engine::Button>(); };
+    click(menu->btnRestart.get())->onClick.AddListener(controller, &GameController::Restart);
+    click(menu->btnMenu.get())->onClick.AddListener(controller, &GameController::MainMenu);
+    click(menu->btnNext.get())->onClick.AddListener(controller, &GameController::NextLevel);
+    click(menu->btnLastNext.get())->onClick.AddListener(controller, &GameController::NextLevel);
+}
+
+std::vector<std::shared_ptr<LevelData>> Levels() {
+    GameScene::LevelList list = GameScene::LoadLevels(AssetsFolder() / "levels");
+    if (!list.error.empty()) engine::Log::Error(list.error);
+    return std::move(list.levels);
+}
+
+}  // namespace
+
+std::string GameScene::LevelFileName(int index) {
+    std::string digits = std::to_string(index);
+    if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
+    return "level" + digits + ".json";
+}
+
+GameScene::LevelList GameScene::LoadLevels(const std::filesystem::path& levelsFolder) {
+    LevelList out;
+    const std::string listFile = (levelsFolder / "levels.json").string();
+    auto fail = [&](const std::string& message) {
+        out.levels.clear();
+        out.error = message;
+        return out;
+    };
+    std::ifstream in(levelsFolder / "levels.json", std::ios::binary);
+    if (!in) return fail(listFile + ": cannot be read");
+    std::string text;
+    text.resize(kMaxListBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxListBytes) return fail(listFile + ": larger than " + std::to_string(kMaxListBytes) + " bytes");
+
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return fail(listFile + ": expected a JSON object");
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "version" && it.key() != "levels") return fail(listFile + ": " + it.key() + ": unknown field");
+    if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"].get<long long>() != kListVersion)
+        return fail(listFile + ": version: expected " + std::to_string(kListVersion));
+    if (!doc.contains("levels") || !doc["levels"].is_array()) return fail(listFile + ": levels: expected a list of file names");
+    const nlohmann::json& names = doc["levels"];
+    if (names.size() > kMaxLevels) return fail(listFile + ": levels: more than " + std::to_string(kMaxLevels) + " levels");
+
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string field = listFile + ": levels[" + std::to_string(i) + "]: ";
+        const std::string expected = LevelFileName(static_cast<int>(i));
+        if (!names[i].is_string() || names[i].get<std::string>() != expected)
+            return fail(field + "expected \"" + expected + "\" (files are named by their index)");
+        LevelFile::Result level = LevelFile::Load(levelsFolder / expected);
+        if (auto* error = std::get_if<LevelFileError>(&level)) return fail(error->message);
+        out.levels.push_back(std::make_shared<LevelData>(std::move(std::get<LevelData>(level))));
+    }
+    return out;
+}
+
+void GameScene::Build() {
+    World world = BuildWorld();
+
+    GameObject* canvas = H::Canvas("HudCanvas", 0);
+    engine::Text* lblTimer = H::Label(canvas, "LblTimer", "00:00", kTop, {0, -50}, {300, 80}, 60);
+
+    engine::Image* bar = H::Picture(canvas, "ProgressBar", "ui_progress_back", kTop, {0, -120}, {800, 40});
+    auto* slider = H::Picture(bar->gameObject(), "ProgressSlider", game::art::Skins::List().front().bent, {0, 0.5f},
+                              {0, 0}, {70, 50});
+    auto* progress = bar->gameObject()->AddComponent<Progress>();
+    progress->worm = world.worm->gameObject();
+    progress->finish = world.flag->gameObject();
+    progress->slider = slider->gameObject()->GetComponent<engine::RectTransform>();
+    progress->autoinit = false;  // measured by the controller once the level is built
+
+    std::vector<engine::Ref<GameObject>> signs;
+    for (int i = 0; i < kSigns; ++i) {
+        GameObject* sign = H::Picture(canvas, "StoneSign" + std::to_string(i), "sign_rock", kTopRight,
+                                      {-60, -220 - 150 * static_cast<float>(i)}, {120, 120})->gameObject();
+        sign->SetActive(false);
+        signs.emplace_back(sign);
+    }
+
+    engine::Image* black = H::Stretch(canvas, "BlackPanel")->gameObject()->AddComponent<engine::Image>();
+    black->color = {0, 0, 0, 0.35f};
+    black->raycastTarget = false;
+
+    StartMenuParts start = BuildStartMenu(canvas);
+
+    auto* winMenuObject = engine::Instantiate(*engine::Resources::Load(HudTemplates::winMenu), &canvas->transform());
+    winMenuObject->name = "WinMenu";
+    WinMenu* winMenu = winMenuObject->GetComponent<WinMenu>();
+
+    auto* controller = GameObject::Create("GameController")->AddComponent<GameController>();
+    controller->worm = world.worm;
+    controller->tank = world.tank;
+    controller->lblTimer = lblTimer;
+    controller->startMenu = start.menu;
+    // One result menu serves both finishes: its first animation celebrates the new star.
+    controller->winMenu = winMenu;
+    controller->winMenuStar = winMenu;
+    controller->generator = world.rig.generator;
+    controller->levels = Levels();
+    controller->progress = progress;
+    controller->lblBalance = start.lblBalance;
+    controller->stoneSigns = std::move(signs);
+    controller->blackPanel = black->gameObject();
+    controller->btnShield = start.btnShield;
+    controller->btnTank = start.btnTank;
+    start.menu->gameController = controller;
+
+    world.worm->ondeath.AddListener(controller, &GameController::OnWormDeath);
+    world.flag->onFinish.AddListener(controller, &GameController::Finish);
+    start.btnShield->GetComponent<engine::Button>()->onClick.AddListener(controller, &GameController::Shield);
+    start.btnTank->GetComponent<engine::Button>()->onClick.AddListener(controller, &GameController::Tank);
+    WireWinMenu(winMenu, controller);
+}
+
+void GameScene::BuildSandbox() {
+    World world = BuildWorld();
+    std::vector<std::shared_ptr<LevelData>> levels = Levels();
+    if (!levels.empty()) {
+        world.rig.generator->levelData = levels.front();
+        world.rig.generator->BuildLevel();
+    }
+    // The hazard stands apart from the level's own cells, which a build replaces.
+    GameObject* hazard = engine::Instantiate(*engine::Resources::Load(HudTemplates::testHazard));
+    hazard->transform().SetPosition({6.5f, kGroundTop, 0});
+    hazard->SetActive(true);
+
+    GameObject* canvas = H::Canvas("SandboxCanvas", 0);
+    H::Label(canvas, "LblSandbox", "SANDBOX", kTop, {0, -50}, {600, 80}, 56);
+    engine::Button* ride = H::ButtonWith(canvas, "BtnTank", "ui_button_orange", "ui_icon_tank", kTopLeft, {40, -40}, {200, 140});
+    Tank* tank = world.tank;
+    ride->onClick.AddListener([tank] {
+        if (!tank || tank->gameObject()->activeSelf()) return;
+        tank->Apply();
+        tank->Run();
+    });
+    engine::Button* again = H::ButtonWith(canvas, "BtnRestart", "ui_button_green", "ui_icon_restart", kTopRight, {-40, -40}, {200, 140});
+    again->onClick.AddListener([] { engine::SceneManager::LoadScene("Sandbox"); });
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The story level scene ("Game") as its designer would lay it out, and the play sandbox
+// ("Sandbox": a level, the worm, a test hazard and a tank, no menus). Both read the level list
+// from <assets>/levels.
+//
+// Level list: <assets>/levels/levels.json, {"version": 1, "levels": ["level00.json", ...]} in map
+// order; the level at index i is the file named "level" + i in two or more digits + ".json".
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/level/LevelData.h"
+
+class GameScene {
+public:
+    static constexpr int kListVersion = 1;
+    static constexpr std::size_t kMaxListBytes = 64 * 1024;
+    static constexpr std::size_t kMaxLevels = 1000;
+
+    // Where the player's worm starts: a straight worm on an odd grid index, standing on the ground.
+    static constexpr float kWormStartX = 1.25f;
+    static constexpr float kGroundTop = 2;
+
+    struct LevelList {
+        std::vector<std::shared_ptr<LevelData>> levels;
+        std::string error;  // the first fault, naming the file and field; the list is then empty
+    };
+    // Every level of the list, or none with the reason.
+    static LevelList LoadLevels(const std::filesystem::path& levelsFolder);
+    static std::string LevelFileName(int index);  // "level00.json"
+
+    static void Build();
+    static void BuildSandbox();
+
+    GameScene() = delete;
+};

@@ -1,0 +1,49 @@
+#include "game/scenes/Scenes.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "game/scenes/BoosterTemplates.h"
+#include "game/scenes/GameScene.h"
+#include "game/scenes/HudTemplates.h"
+#include "game/scenes/PlaceholderScene.h"
+#include "game/scenes/WormTemplates.h"
+
+namespace {
+
+std::filesystem::path& Folder() {
+    static std::filesystem::path folder = "assets";
+    return folder;
+}
+
+// Until the title scenes exist the boot scene goes straight to a level.
+void BuildBoot(engine::Scene&) {
+    engine::GameObject::Create("Main Camera");
+    engine::SceneManager::LoadScene("Game");
+}
+
+void Placeholder(const char* name) {
+    engine::SceneManager::Register(name, [name](engine::Scene&) { PlaceholderScene::Build(name); });
+}
+
+}  // namespace
+
+void SetAssetsFolder(std::filesystem::path folder) { Folder() = std::move(folder); }
+
+const std::filesystem::path& AssetsFolder() { return Folder(); }
+
+void RegisterScenes() {
+    WormTemplates::Register();
+    BoosterTemplates::Register();
+    HudTemplates::Register();
+
+    engine::SceneManager::Register("Boot", BuildBoot, 1);
+    Placeholder("FirstScene");
+    Placeholder("Intro");
+    Placeholder("Tutorial");
+    Placeholder("LevelSelect");
+    engine::SceneManager::Register("Game", [](engine::Scene&) { GameScene::Build(); });
+    Placeholder("Outro");
+    Placeholder("MultiplayerMenu");
+    Placeholder("MultiplayerLevel");
+    engine::SceneManager::Register("Sandbox", [](engine::Scene&) { GameScene::BuildSandbox(); });
+}
