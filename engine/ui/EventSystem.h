@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/render/RenderLayer.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/UIFrame.h"
 
@@ -17,7 +18,6 @@ union SDL_Event;
 
 namespace engine {
 
-class InputField;
 
 // One frame's pointer, in screen pixels from the lower-left corner.
 struct PointerState {
