@@ -7,6 +7,7 @@ namespace engine {
 namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
+constexpr size_t kControlSamples = 32;
 
 float OnePoleCoefficient(float cutoff) {
     return 1.0f - std::exp(-kTwoPi * std::min(cutoff, Synth::kRate * 0.45f) / Synth::kRate);
@@ -38,11 +39,12 @@ std::vector<float> Render(const SynthParams& p, float frequency, float hold, uin
     };
 
     float freq = frequency, phase = 0, duty = p.duty, noiseValue = noise();
-    float lowState = 0, highState = 0;
+    float lowState = 0, highState = 0, vibrato = 1;
     for (size_t i = 0; i < total; ++i) {
-        float f = freq * (i >= arpAt ? arpFactor : 1.0f);
-        if (p.vibratoDepth > 0) f *= std::exp2(p.vibratoDepth / 12.0f * std::sin(kTwoPi * p.vibratoRate * static_cast<float>(i) * dt));
-        f = std::clamp(f, 20.0f, 20000.0f);
+        // Vibrato moves at a few hertz: working it out every kControlSamples is inaudible and cheap.
+        if (p.vibratoDepth > 0 && i % kControlSamples == 0)
+            vibrato = std::exp2(p.vibratoDepth / 12.0f * std::sin(kTwoPi * p.vibratoRate * static_cast<float>(i) * dt));
+        const float f = std::clamp(freq * vibrato * (i >= arpAt ? arpFactor : 1.0f), 20.0f, 20000.0f);
         phase += f * dt;
         if (phase >= 1.0f) {
             phase -= std::floor(phase);
