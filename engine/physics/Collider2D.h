@@ -13,6 +13,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
+class b2Body;
 class b2Fixture;
 
 namespace engine {
@@ -64,6 +65,7 @@ private:
     PhysicsWorld* world_ = nullptr;
     Rigidbody2D* body_ = nullptr;
     std::vector<b2Fixture*> fixtures_;  // solid parts in the Box2D world
+    b2Body* host_ = nullptr;            // the body holding them
     std::vector<int> parts_;            // every part in the overlap pass
     b2Transform rel_{b2Vec2_zero, b2Rot(0)};  // collider frame in the body's frame (world frame when static)
     Vector2 builtScale_{};

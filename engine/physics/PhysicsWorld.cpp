@@ -39,8 +39,6 @@ Collider2D& ColliderOf(b2Fixture* f) { return *reinterpret_cast<Collider2D*>(f->
 PhysicsWorld::PhysicsWorld() : world_(b2Vec2(0, -9.81f)), overlaps_(*this), engine_(&Engine::Current()) {
     world_.SetContactListener(this);
     world_.SetContactFilter(this);
-    b2BodyDef def;
-    ground_ = world_.CreateBody(&def);
     std::fill(std::begin(layerMask_), std::end(layerMask_), ~0u);
     listenerBit_ = Transform::RegisterListener(this);
     engine_->AddSystem(this);
@@ -289,10 +287,12 @@ void PhysicsWorld::ClearCollider(Collider2D& c) {
 }
 
 void PhysicsWorld::MakeFixtures(Collider2D& c, const std::vector<ColliderShape>& shapes) {
-    b2Body* host = ground_;
+    b2Body* host;
     if (c.body_) {
         SyncPose(*c.body_);
         host = c.body_->body_;
+    } else {
+        host = GroundWithRoom();
     }
     for (const ColliderShape& s : shapes) {
         b2FixtureDef fd;
@@ -314,15 +314,36 @@ void PhysicsWorld::MakeFixtures(Collider2D& c, const std::vector<ColliderShape>&
         fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
         c.fixtures_.push_back(host->CreateFixture(&fd));
     }
+    c.host_ = host;
+    if (!c.body_)
+        for (Ground& g : ground_)
+            if (g.body == host) g.fixtures += static_cast<int>(shapes.size());
     if (c.body_ && c.body_->type_ == RigidbodyType2D::Dynamic) massDirty_.push_back(c.body_);
 }
 
 void PhysicsWorld::DropFixtures(Collider2D& c) {
     if (c.fixtures_.empty()) return;
-    b2Body* host = c.body_ ? c.body_->body_ : ground_;
-    for (b2Fixture* f : c.fixtures_) host->DestroyFixture(f);
+    for (b2Fixture* f : c.fixtures_) c.host_->DestroyFixture(f);
+    if (!c.body_)
+        for (Ground& g : ground_)
+            if (g.body == c.host_) g.fixtures -= static_cast<int>(c.fixtures_.size());
     c.fixtures_.clear();
+    c.host_ = nullptr;
     if (c.body_ && c.body_->type_ == RigidbodyType2D::Dynamic) massDirty_.push_back(c.body_);
+}
+
+b2Body* PhysicsWorld::GroundWithRoom() {
+    if (ground_.empty() || ground_.back().fixtures >= kGroundChunk) {
+        // Reuse a chunk that emptied out before making another.
+        for (size_t i = 0; i < ground_.size(); ++i)
+            if (ground_[i].fixtures == 0) {
+                std::swap(ground_[i], ground_.back());
+                return ground_.back().body;
+            }
+        b2BodyDef def;
+        ground_.push_back({world_.CreateBody(&def), 0});
+    }
+    return ground_.back().body;
 }
 
 // The body weighs `mass` whatever its outline; the outline gives the centre and the spread.
@@ -383,18 +404,19 @@ void PhysicsWorld::FixedStep(float dt) {
 }
 
 void PhysicsWorld::PushMoved() {
-    const std::vector<Transform*> moved = std::move(moved_);
-    moved_.clear();
-    for (Transform* t : moved) {
+    pushing_.swap(moved_);
+    for (Transform* t : pushing_) {
         auto it = watched_.find(t);
         if (it == watched_.end()) continue;  // no longer watched (its collider went)
         if (Rigidbody2D* rb = it->second.body; rb && rb->body_) PushBody(*rb);
-        // Copied: a collider whose outline must be remade leaves and re-enters the table.
-        const std::vector<Collider2D*> colliders = it->second.colliders;
-        for (Collider2D* c : colliders)
-            if (c->built_) PushCollider(*c);
+        for (Collider2D* c : it->second.colliders)
+            if (c->built_ && !PushCollider(*c)) remake_.push_back(c);
         (void)t->position();  // clean, so that its next change is heard
     }
+    // Remade after the walk: remaking leaves and re-enters the table of watched transforms.
+    pushing_.clear();
+    for (Collider2D* c : remake_) ColliderChanged(*c);
+    remake_.clear();
 }
 
 void PhysicsWorld::PushBody(Rigidbody2D& rb) {
@@ -411,15 +433,12 @@ void PhysicsWorld::PushBody(Rigidbody2D& rb) {
     if (rb.type_ == RigidbodyType2D::Dynamic) b->SetAwake(true);
 }
 
-void PhysicsWorld::PushCollider(Collider2D& c) {
+bool PhysicsWorld::PushCollider(Collider2D& c) {
     const Pose p = PoseOf(c.transform());
     if (p.scale.x != c.builtScale_.x || p.scale.y != c.builtScale_.y) {
         std::vector<ColliderShape> shapes;
         c.BuildShapes(p.scale, shapes);
-        if (shapes.size() != c.parts_.size()) {
-            ColliderChanged(c);
-            return;
-        }
+        if (shapes.size() != c.parts_.size()) return false;
         c.builtScale_ = p.scale;
         for (size_t i = 0; i < shapes.size(); ++i) {
             overlaps_.Reshape(c.parts_[i], shapes[i]);
@@ -429,7 +448,7 @@ void PhysicsWorld::PushCollider(Collider2D& c) {
             DropFixtures(c);
             MakeFixtures(c, shapes);
         }
-        return;
+        return true;
     }
     b2Transform rel = p.xf;
     if (c.body_)
@@ -445,6 +464,7 @@ void PhysicsWorld::PushCollider(Collider2D& c) {
         }
     }
     for (int part : c.parts_) overlaps_.Move(part, p.xf);
+    return true;
 }
 
 void PhysicsWorld::WriteBack() {

@@ -93,6 +93,8 @@ private:
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
     // Overlap pass callbacks.
     bool ShouldPair(const Collider2D& a, const Collider2D& b) const override;
+    int LayerOf(const Collider2D& c) const override { return c.gameObject()->layer & 31; }
+    uint32_t LayersMet(int layer) const override { return layerMask_[layer & 31]; }
     void OverlapChanged(Collider2D& a, Collider2D& b, bool begin) override;
     void OnTransformChanged(Transform& t) override;
 
@@ -108,7 +110,7 @@ private:
     void Reattach(GameObject& root);
     void PushMoved();
     void PushBody(Rigidbody2D& rb);
-    void PushCollider(Collider2D& c);
+    bool PushCollider(Collider2D& c);  // false: its outline must be remade
     Rigidbody2D* NearestBody(Collider2D& c);
     void WriteBack();
     void Deliver();
@@ -119,7 +121,15 @@ private:
                const Vector2* vb);
 
     b2World world_;
-    b2Body* ground_ = nullptr;  // colliders without a body
+    // Colliders without a body live on static ground bodies of at most kGroundChunk fixtures each:
+    // Box2D finds a fixture to destroy by walking its body's list, and a level is unloaded whole.
+    static constexpr int kGroundChunk = 128;
+    struct Ground {
+        b2Body* body;
+        int fixtures;
+    };
+    std::vector<Ground> ground_;
+    b2Body* GroundWithRoom();
     TriggerOverlaps overlaps_;
     Engine* engine_;
     int listenerBit_ = -1;
@@ -134,6 +144,8 @@ private:
     std::vector<Rigidbody2D*> massDirty_;
     std::unordered_map<Transform*, Watched> watched_;
     std::vector<Transform*> moved_;
+    std::vector<Transform*> pushing_;
+    std::vector<Collider2D*> remake_;
     std::unordered_map<uint64_t, PairState> pairs_;
     std::vector<Event> events_;
     size_t delivering_ = 0;  // nesting depth of Deliver
