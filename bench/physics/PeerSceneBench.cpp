@@ -175,6 +175,44 @@ void BM_PeerScene(benchmark::State& state) {
 }
 BENCHMARK(BM_PeerScene)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The same number of objects and components with no physics at all, moved the same way: what the
+// core's frame costs by itself.
+void BM_PeerSceneCoreOnly(benchmark::State& state) {
+    for (auto _ : state) {
+        Engine engine;
+        GameObject* root = GameObject::Create("Ground");
+        for (int i = 0; i < 2 * peer::kColumns; ++i) {
+            GameObject* o = GameObject::Create("Box", root);
+            o->AddComponent<Sprite>();
+            o->AddComponent<Sprite>();
+        }
+        for (int c = 0; c < peer::kColumns; ++c) GameObject::Create("Grass", root)->AddComponent<Sprite>();
+        std::vector<Transform*> blades;
+        for (int i = 0; i < peer::kHazards; ++i) {
+            GameObject* pivot = GameObject::Create("Hazard", root);
+            GameObject* blade = GameObject::Create("Blade", pivot);
+            blade->AddComponent<Sprite>();
+            blade->AddComponent<Sprite>();
+            GameObject::Create("Sprite", blade)->AddComponent<Sprite>();
+            blades.push_back(&blade->transform());
+        }
+        const auto start = Clock::now();
+        for (int f = 0; f < peer::kFrames; ++f) {
+            const float rad = static_cast<float>(peer::Theta(f) * peer::kPi / 180.0);
+            for (Transform* b : blades) {
+                b->SetLocalPosition({0.7f * std::sin(rad), -0.7f * std::cos(rad), 0});
+                b->SetLocalRotation(static_cast<float>(peer::Theta(f)));
+            }
+            engine.Frame(peer::kDt);
+        }
+        const double totalMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        state.SetIterationTime(totalMs / 1000.0);
+        state.counters["us_per_frame"] = totalMs * 1000.0 / peer::kFrames;
+        std::printf("core only: %.2f us/frame\n", totalMs * 1000.0 / peer::kFrames);
+    }
+}
+BENCHMARK(BM_PeerSceneCoreOnly)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

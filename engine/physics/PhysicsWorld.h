@@ -93,6 +93,8 @@ private:
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
     // Overlap pass callbacks.
     bool ShouldPair(const Collider2D& a, const Collider2D& b) const override;
+    int LayerOf(const Collider2D& c) const override { return c.gameObject()->layer & 31; }
+    uint32_t LayersMet(int layer) const override { return layerMask_[layer & 31]; }
     void OverlapChanged(Collider2D& a, Collider2D& b, bool begin) override;
     void OnTransformChanged(Transform& t) override;
 

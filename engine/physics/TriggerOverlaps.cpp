@@ -68,6 +68,11 @@ int TriggerOverlaps::Add(Collider2D& c, const ColliderShape& shape, const b2Tran
     p.xf = xf;
     p.attached = attached;
     p.fat = Fatten(BoxOf(p.shape, xf));
+    if (!attached) {
+        const uint32_t bit = 1u << listener_.LayerOf(c);
+        staticLayers_ |= bit;
+        if (c.isTrigger()) staticTriggerLayers_ |= bit;
+    }
     p.proxy = TreeOf(p).CreateProxy(p.fat, reinterpret_cast<void*>(static_cast<intptr_t>(id)));
     p.queued = true;
     queue_.push_back(id);
@@ -149,7 +154,10 @@ void TriggerOverlaps::Update() {
     // New pairs: a part with a body meets both trees, a static part only parts with a body.
     for (int id : queue_) {
         Query(id, attachedTree_);
-        if (parts_[static_cast<size_t>(id)].attached) Query(id, staticTree_);
+        const Part& p = parts_[static_cast<size_t>(id)];
+        if (!p.attached) continue;
+        const uint32_t met = listener_.LayersMet(listener_.LayerOf(*p.collider));
+        if (met & (p.collider->isTrigger() ? staticLayers_ : staticTriggerLayers_)) Query(id, staticTree_);
     }
     for (int id : queue_) parts_[static_cast<size_t>(id)].queued = false;
     queue_.clear();

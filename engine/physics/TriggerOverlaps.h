@@ -22,6 +22,8 @@ public:
     public:
         virtual ~Listener() = default;
         virtual bool ShouldPair(const Collider2D& a, const Collider2D& b) const = 0;
+        virtual int LayerOf(const Collider2D& c) const = 0;        // 0..31
+        virtual uint32_t LayersMet(int layer) const = 0;            // the layers it collides with
         virtual void OverlapChanged(Collider2D& a, Collider2D& b, bool begin) = 0;
     };
 
@@ -68,6 +70,9 @@ private:
     std::vector<Part> parts_;
     std::vector<int> freeParts_;
     b2DynamicTree attachedTree_, staticTree_;
+    // Layers ever added to the static tree (all parts, triggers): a swinging blade whose layer
+    // meets none of them never searches the ground.
+    uint32_t staticLayers_ = 0, staticTriggerLayers_ = 0;
     std::vector<int> queue_;  // parts to pair
     std::vector<int> moved_;  // parts whose pose changed since the last Update
     std::vector<Pair> pairs_;

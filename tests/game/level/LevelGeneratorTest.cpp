@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/level/BGFitter.h"
@@ -22,6 +23,7 @@
 #include "game/level/LevelRig.h"
 #include "game/level/Parallax.h"
 #include "game/level/VexoRandom.h"
+#include "game/scenes/LevelTemplates.h"
 #include "tests/game/level/TestSprites.h"
 
 using engine::GameObject;
@@ -387,6 +389,29 @@ TEST(LevelDumpFile, ShippedLevelBuildsAndBadFileFails) {
     EXPECT_TRUE(out2.str().empty());
     EXPECT_NE(err2.str().find("fieldSize"), std::string::npos) << err2.str();
     engine::SpriteSource::Main().Clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelGeneratorTest, DressedCameraShowsTheLevelsSkyAndClouds) {
+    AddTestSprite("clouds_canyon_0", 100, 50, 50, 25, 50);
+    AddTestSprite("clouds_canyon_1", 100, 50, 50, 25, 50);
+    LevelTemplates::Register();
+    LevelTemplates::Dress(*rig.camera->GetComponent<engine::Camera>(), 1);
+    level->clouds = false;
+    rig.generator->LoadLevel();
+    const auto clouds = rig.camera->GetComponentsInChildren<Clouds>(true);
+    ASSERT_EQ(clouds.size(), 2u);
+    for (Clouds* c : clouds) EXPECT_FALSE(c->gameObject()->activeSelf());
+    auto* fitter = rig.camera->GetComponentInChildren<BGFitter>();
+    ASSERT_NE(fitter, nullptr);
+    EXPECT_EQ(fitter->back->sprite()->name, "t_sky");
+    engine.Frame(0.02f);
+    // 400 x 200 at 100 per unit over a 10-unit-high 16:9 view: height fit, scale 5.
+    EXPECT_FLOAT_EQ(fitter->transform().localScale().x, 5);
+    EXPECT_EQ(fitter->transform().position().x, rig.camera->transform().position().x);
 }
 
 }  // namespace
