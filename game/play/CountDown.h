@@ -14,7 +14,7 @@ public:
     // Designer-set.
     engine::Ref<engine::Animator> anim;
     std::string text = "GO!";           // shown after 1
-    engine::Ref<engine::Text> lblCountDown;
+    engine::Ref<engine::ui::Text> lblCountDown;
     engine::Event<> onStart;
 
     int cnt = 3;

@@ -49,7 +49,7 @@ public:
     // Designer-set.
     engine::Ref<Worm> worm;
     engine::Ref<::Tank> tank;                // inactive until bought
-    engine::Ref<engine::Text> lblTimer;    // optional
+    engine::Ref<engine::ui::Text> lblTimer;    // optional
     engine::Ref<InGameMenu> startMenu;
     engine::Ref<WinMenu> winMenu, winMenuStar;
     engine::Ref<LevelGenerator> generator;
@@ -57,7 +57,7 @@ public:
     bool testLevel = false;                // keep the generator's own level description
     engine::Ref<Progress> progress;
     std::vector<engine::AudioClipPtr> music;  // one per zone
-    engine::Ref<engine::Text> lblBalance;
+    engine::Ref<engine::ui::Text> lblBalance;
     std::vector<engine::Ref<engine::GameObject>> stoneSigns;
     engine::Ref<engine::GameObject> blackPanel;
     engine::Ref<engine::GameObject> btnShield, btnTank;

@@ -40,7 +40,7 @@ engine::Routine InGameMenu::ZoneBanner(int zone) {
     if (imgZoneIcon && zone >= 0 && zone < static_cast<int>(zones.size())) imgZoneIcon->SetSprite(zones[zone]);
     if (lblZoneName && zone >= 0 && zone < static_cast<int>(zonesNames.size())) lblZoneName->SetText(zonesNames[zone]);
     auto paint = [this](float alpha) {
-        for (auto* g : zoneIcon->GetComponentsInChildren<engine::Graphic>(true)) g->color = {1, 1, 1, alpha};
+        for (auto* g : zoneIcon->GetComponentsInChildren<engine::ui::Graphic>(true)) g->color = {1, 1, 1, alpha};
     };
     float alpha = 1;
     paint(alpha);

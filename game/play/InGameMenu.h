@@ -25,12 +25,12 @@ public:
     // Designer-set.
     engine::Ref<GameController> gameController;
     engine::Ref<engine::GameObject> startTouch;     // the full-screen tap area
-    engine::Ref<engine::RectTransform> topPanel, bottomPanel, middlePanel;
+    engine::Ref<engine::ui::RectTransform> topPanel, bottomPanel, middlePanel;
     engine::Ref<engine::GameObject> startGamePanel;
-    engine::Ref<engine::Text> lblLevelNum, lblLives, lblDeath, lblYourTime, lblStarTime, lblBalance;
+    engine::Ref<engine::ui::Text> lblLevelNum, lblLives, lblDeath, lblYourTime, lblStarTime, lblBalance;
     engine::Ref<engine::GameObject> zoneIcon;
-    engine::Ref<engine::Image> imgZoneIcon;
-    engine::Ref<engine::Text> lblZoneName;
+    engine::Ref<engine::ui::Image> imgZoneIcon;
+    engine::Ref<engine::ui::Text> lblZoneName;
     std::vector<std::string> zones;       // banner sprite per zone
     std::vector<std::string> zonesNames;  // banner text per zone
 

@@ -11,7 +11,7 @@ public:
     // Designer-set.
     engine::Ref<engine::GameObject> worm;     // measured by its x
     engine::Ref<engine::GameObject> finish;   // the flag
-    engine::Ref<engine::RectTransform> slider;  // the marker, inside its parent rectangle
+    engine::Ref<engine::ui::RectTransform> slider;  // the marker, inside its parent rectangle
     bool autoinit = true;                     // measure when the component starts
 
     // State.

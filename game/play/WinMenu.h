@@ -11,8 +11,8 @@ class WinMenu : public VexoTools::Common::IMenu {
 public:
     // Designer-set.
     engine::Ref<engine::Armature> anim;
-    engine::Ref<engine::Text> lblYourTime, lblStarTime, lblDeath;
-    engine::Ref<engine::Text> lblReward;  // optional
+    engine::Ref<engine::ui::Text> lblYourTime, lblStarTime, lblDeath;
+    engine::Ref<engine::ui::Text> lblReward;  // optional
     engine::Ref<engine::GameObject> btnRestart, btnMenu, btnNext, btnLastNext;
 
     void Show(int yourTime, int starTime, int numDeath, int reward, bool star);

@@ -77,7 +77,7 @@ World BuildWorld() {
     w.flag = engine::Instantiate(*engine::Resources::Load(HudTemplates::flag), &w.rig.flag->transform())->GetComponent<Flag>();
     w.flag->transform().SetLocalPosition({0, 0, 0});
     w.flag->gameObject()->SetActive(true);
-    GameObject* endTank = engine::Instantiate(*engine::Resources::Load(BoosterTemplates::endTank), &w.rig.stopTank->transform());
+    GameObject* endTank = engine::Instantiate(*engine::Resources::Load(BoosterTemplates::kEndTank), &w.rig.stopTank->transform());
     endTank->transform().SetLocalPosition({0, 0, 0});
     endTank->SetActive(true);
 
@@ -87,7 +87,7 @@ World BuildWorld() {
     worm->SetActive(true);
     w.worm = worm->GetComponent<Worm>();
 
-    GameObject* tank = engine::Instantiate(*engine::Resources::Load(BoosterTemplates::tank));
+    GameObject* tank = engine::Instantiate(*engine::Resources::Load(BoosterTemplates::kTank));
     tank->name = "Tank";
     tank->transform().SetPosition({GameScene::kWormStartX, GameScene::kGroundTop, 0});
     w.tank = tank->GetComponent<Tank>();
@@ -103,10 +103,10 @@ World BuildWorld() {
 
 struct StartMenuParts {
     InGameMenu* menu = nullptr;
-    engine::Text* lblBalance = nullptr;
+    engine::ui::Text* lblBalance = nullptr;
     GameObject* btnShield = nullptr;
     GameObject* btnTank = nullptr;
-    engine::Button* startTouch = nullptr;
+    engine::ui::Button* startTouch = nullptr;
 };
 
 StartMenuParts BuildStartMenu(GameObject* canvas) {
@@ -117,8 +117,8 @@ StartMenuParts BuildStartMenu(GameObject* canvas) {
 
     // The tap area lies under every panel, so the booster buttons take their own taps.
     auto* touch = H::Stretch(root, "StartTouch")->gameObject();
-    touch->AddComponent<engine::Image>()->color = {0, 0, 0, 0};
-    parts.startTouch = touch->AddComponent<engine::Button>();
+    touch->AddComponent<engine::ui::Image>()->color = {0, 0, 0, 0};
+    parts.startTouch = touch->AddComponent<engine::ui::Button>();
     parts.startTouch->onClick.AddListener(menu, &InGameMenu::StartPlaying);
     menu->startTouch = touch;
 
@@ -165,7 +165,7 @@ StartMenuParts BuildStartMenu(GameObject* canvas) {
 }
 
 void WireWinMenu(WinMenu* menu, GameController* controller) {
-    auto click = [](engine::GameObject* button) { return button->GetComponent<engine::Button>(); };
+    auto click = [](engine::GameObject* button) { return button->GetComponent<engine::ui::Button>(); };
     click(menu->btnRestart.get())->onClick.AddListener(controller, &GameController::Restart);
     click(menu->btnMenu.get())->onClick.AddListener(controller, &GameController::MainMenu);
     click(menu->btnNext.get())->onClick.AddListener(controller, &GameController::NextLevel);
@@ -228,15 +228,15 @@ void GameScene::Build() {
     World world = BuildWorld();
 
     GameObject* canvas = H::Canvas("HudCanvas", 0);
-    engine::Text* lblTimer = H::Label(canvas, "LblTimer", "00:00", kTop, {0, -50}, {300, 80}, 60);
+    engine::ui::Text* lblTimer = H::Label(canvas, "LblTimer", "00:00", kTop, {0, -50}, {300, 80}, 60);
 
-    engine::Image* bar = H::Picture(canvas, "ProgressBar", "ui_progress_back", kTop, {0, -120}, {800, 40});
+    engine::ui::Image* bar = H::Picture(canvas, "ProgressBar", "ui_progress_back", kTop, {0, -120}, {800, 40});
     auto* slider = H::Picture(bar->gameObject(), "ProgressSlider", game::art::Skins::List().front().bent, {0, 0.5f},
                               {0, 0}, {70, 50});
     auto* progress = bar->gameObject()->AddComponent<Progress>();
     progress->worm = world.worm->gameObject();
     progress->finish = world.flag->gameObject();
-    progress->slider = slider->gameObject()->GetComponent<engine::RectTransform>();
+    progress->slider = slider->gameObject()->GetComponent<engine::ui::RectTransform>();
     progress->autoinit = false;  // measured by the controller once the level is built
 
     std::vector<engine::Ref<GameObject>> signs;
@@ -247,7 +247,7 @@ void GameScene::Build() {
         signs.emplace_back(sign);
     }
 
-    engine::Image* black = H::Stretch(canvas, "BlackPanel")->gameObject()->AddComponent<engine::Image>();
+    engine::ui::Image* black = H::Stretch(canvas, "BlackPanel")->gameObject()->AddComponent<engine::ui::Image>();
     black->color = {0, 0, 0, 0.35f};
     black->raycastTarget = false;
 
@@ -277,8 +277,8 @@ void GameScene::Build() {
 
     world.worm->ondeath.AddListener(controller, &GameController::OnWormDeath);
     world.flag->onFinish.AddListener(controller, &GameController::Finish);
-    start.btnShield->GetComponent<engine::Button>()->onClick.AddListener(controller, &GameController::Shield);
-    start.btnTank->GetComponent<engine::Button>()->onClick.AddListener(controller, &GameController::Tank);
+    start.btnShield->GetComponent<engine::ui::Button>()->onClick.AddListener(controller, &GameController::Shield);
+    start.btnTank->GetComponent<engine::ui::Button>()->onClick.AddListener(controller, &GameController::Tank);
     WireWinMenu(winMenu, controller);
 }
 
@@ -296,13 +296,13 @@ void GameScene::BuildSandbox() {
 
     GameObject* canvas = H::Canvas("SandboxCanvas", 0);
     H::Label(canvas, "LblSandbox", "SANDBOX", kTop, {0, -50}, {600, 80}, 56);
-    engine::Button* ride = H::ButtonWith(canvas, "BtnTank", "ui_button_orange", "ui_icon_tank", kTopLeft, {40, -40}, {200, 140});
+    engine::ui::Button* ride = H::ButtonWith(canvas, "BtnTank", "ui_button_orange", "ui_icon_tank", kTopLeft, {40, -40}, {200, 140});
     Tank* tank = world.tank;
     ride->onClick.AddListener([tank] {
         if (!tank || tank->gameObject()->activeSelf()) return;
         tank->Apply();
         tank->Run();
     });
-    engine::Button* again = H::ButtonWith(canvas, "BtnRestart", "ui_button_green", "ui_icon_restart", kTopRight, {-40, -40}, {200, 140});
+    engine::ui::Button* again = H::ButtonWith(canvas, "BtnRestart", "ui_button_green", "ui_icon_restart", kTopRight, {-40, -40}, {200, 140});
     again->onClick.AddListener([] { engine::SceneManager::LoadScene("Sandbox"); });
 }

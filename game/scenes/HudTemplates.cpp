@@ -62,11 +62,11 @@ void BuildTestHazard(GameObject& root) {
 }
 
 void BuildWinMenu(GameObject& root) {
-    auto* rt = root.AddComponent<engine::RectTransform>();
+    auto* rt = root.AddComponent<engine::ui::RectTransform>();
     rt->anchorMin = {0, 0};
     rt->anchorMax = {1, 1};
     rt->sizeDelta = {0, 0};
-    auto* shade = root.AddComponent<engine::Image>();
+    auto* shade = root.AddComponent<engine::ui::Image>();
     shade->color = {0, 0, 0, 0.45f};
     auto* menu = root.AddComponent<WinMenu>();
     menu->menuName = "WinMenu";
@@ -105,51 +105,51 @@ void HudTemplates::Register() {
 
 GameObject* HudTemplates::Canvas(const std::string& name, int sortingOrder) {
     GameObject* o = GameObject::Create(name);
-    o->AddComponent<engine::Canvas>()->sortingOrder = sortingOrder;
+    o->AddComponent<engine::ui::Canvas>()->sortingOrder = sortingOrder;
     return o;
 }
 
-engine::RectTransform* HudTemplates::Rect(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 position,
+engine::ui::RectTransform* HudTemplates::Rect(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 position,
                                           Vector2 size) {
-    auto* rt = GameObject::Create(name, parent)->AddComponent<engine::RectTransform>();
+    auto* rt = GameObject::Create(name, parent)->AddComponent<engine::ui::RectTransform>();
     rt->anchorMin = rt->anchorMax = rt->pivot = anchor;
     rt->anchoredPosition = position;
     rt->sizeDelta = size;
     return rt;
 }
 
-engine::RectTransform* HudTemplates::Stretch(GameObject* parent, const std::string& name) {
-    auto* rt = GameObject::Create(name, parent)->AddComponent<engine::RectTransform>();
+engine::ui::RectTransform* HudTemplates::Stretch(GameObject* parent, const std::string& name) {
+    auto* rt = GameObject::Create(name, parent)->AddComponent<engine::ui::RectTransform>();
     rt->anchorMin = {0, 0};
     rt->anchorMax = {1, 1};
     rt->sizeDelta = {0, 0};
     return rt;
 }
 
-engine::Text* HudTemplates::Label(GameObject* parent, const std::string& name, const std::string& text, Vector2 anchor,
+engine::ui::Text* HudTemplates::Label(GameObject* parent, const std::string& name, const std::string& text, Vector2 anchor,
                                   Vector2 position, Vector2 size, int fontSize, engine::Color color) {
-    auto* label = Rect(parent, name, anchor, position, size)->gameObject()->AddComponent<engine::Text>();
+    auto* label = Rect(parent, name, anchor, position, size)->gameObject()->AddComponent<engine::ui::Text>();
     label->SetText(text);
     label->fontSize = fontSize;
-    label->fontStyle = engine::Text::FontStyle::Bold;
-    label->alignment = engine::Text::Anchor::MiddleCenter;
+    label->fontStyle = engine::ui::Text::FontStyle::Bold;
+    label->alignment = engine::ui::Text::Anchor::MiddleCenter;
     label->color = color;
     label->raycastTarget = false;
     return label;
 }
 
-engine::Image* HudTemplates::Picture(GameObject* parent, const std::string& name, const std::string& sprite,
+engine::ui::Image* HudTemplates::Picture(GameObject* parent, const std::string& name, const std::string& sprite,
                                      Vector2 anchor, Vector2 position, Vector2 size) {
-    auto* image = Rect(parent, name, anchor, position, size)->gameObject()->AddComponent<engine::Image>();
+    auto* image = Rect(parent, name, anchor, position, size)->gameObject()->AddComponent<engine::ui::Image>();
     image->SetSprite(sprite);
     image->raycastTarget = false;
     return image;
 }
 
-engine::Button* HudTemplates::ButtonWith(GameObject* parent, const std::string& name, const std::string& sprite,
+engine::ui::Button* HudTemplates::ButtonWith(GameObject* parent, const std::string& name, const std::string& sprite,
                                          const std::string& icon, Vector2 anchor, Vector2 position, Vector2 size) {
-    engine::Image* face = Picture(parent, name, sprite, anchor, position, size);
+    engine::ui::Image* face = Picture(parent, name, sprite, anchor, position, size);
     face->raycastTarget = true;
     if (!icon.empty()) Picture(face->gameObject(), name + "Icon", icon, kCenter, {0, 0}, {size.y * 0.6f, size.y * 0.6f});
-    return face->gameObject()->AddComponent<engine::Button>();
+    return face->gameObject()->AddComponent<engine::ui::Button>();
 }

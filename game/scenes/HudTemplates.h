@@ -28,17 +28,17 @@ public:
     // A screen-overlay canvas filling the screen.
     static engine::GameObject* Canvas(const std::string& name, int sortingOrder);
     // A rectangle anchored at `anchor` (fractions of the parent), its pivot there too.
-    static engine::RectTransform* Rect(engine::GameObject* parent, const std::string& name, engine::Vector2 anchor,
+    static engine::ui::RectTransform* Rect(engine::GameObject* parent, const std::string& name, engine::Vector2 anchor,
                                        engine::Vector2 position, engine::Vector2 size);
     // A rectangle stretched over its whole parent.
-    static engine::RectTransform* Stretch(engine::GameObject* parent, const std::string& name);
-    static engine::Text* Label(engine::GameObject* parent, const std::string& name, const std::string& text,
+    static engine::ui::RectTransform* Stretch(engine::GameObject* parent, const std::string& name);
+    static engine::ui::Text* Label(engine::GameObject* parent, const std::string& name, const std::string& text,
                                engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size, int fontSize,
                                engine::Color color = {1, 1, 1, 1});
-    static engine::Image* Picture(engine::GameObject* parent, const std::string& name, const std::string& sprite,
+    static engine::ui::Image* Picture(engine::GameObject* parent, const std::string& name, const std::string& sprite,
                                   engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size);
     // A sprite button with an optional icon on it.
-    static engine::Button* ButtonWith(engine::GameObject* parent, const std::string& name, const std::string& sprite,
+    static engine::ui::Button* ButtonWith(engine::GameObject* parent, const std::string& name, const std::string& sprite,
                                       const std::string& icon, engine::Vector2 anchor, engine::Vector2 position,
                                       engine::Vector2 size);
 
