@@ -1,0 +1,295 @@
+// The level scene played through its real wiring: start rule, deaths and lives, finishes with best
+// time, star and reward, the win menus, the way to the ending, boosters and their refund, signs.
+#include <gtest/gtest.h>
+
+#include "engine/anim/Armature.h"
+#include "game/play/InGameMenu.h"
+#include "game/play/SecondsToTime.h"
+#include "game/play/Tank.h"
+#include "game/play/WinMenu.h"
+#include "game/play/Worm.h"
+#include "tests/game/play/LevelWorld.h"
+
+namespace {
+
+using P = MyPlayerPrefs;
+
+LevelData Plain(int starTime = 20, int reward = 10) { return LevelWorld::ShortLevel(4, starTime, reward, 0); }
+
+int AnimationShown(LevelWorld&) {
+    auto* menu = engine::GameObject::Find("WinMenu");
+    return menu ? menu->GetComponent<WinMenu>()->anim->lastAnimationIndex() : -2;
+}
+
+// Taps with the mouse until `done` holds, one tap per 0.12 s.
+template <class F>
+void TapUntil(LevelWorld& w, F done, int maxTaps = 40) {
+    for (int i = 0; i < maxTaps && !done(); ++i) {
+        engine::Input::InjectMouseButton(0, true, {1500, 600});
+        engine::Input::InjectMouseButton(0, false, {1500, 600});
+        w.Run(0.12f);
+    }
+}
+
+TEST(LevelStart, ATapWithTheMenuIsIgnoredOneAQuarterSecondLaterStartsPlay) {
+    LevelWorld w({Plain()});
+    GameController* gc = w.StartGame();
+    ASSERT_NE(gc, nullptr);
+    EXPECT_EQ(gc->startMenu->lblLevelNum->text(), "LEVEL 1");
+    EXPECT_EQ(gc->startMenu->lblYourTime->text(), "00:00");  // never finished
+    EXPECT_EQ(gc->startMenu->lblStarTime->text(), "00:20");
+    EXPECT_EQ(gc->startMenu->lblLives->text(), "30");
+
+    w.Run(0.1f);
+    ASSERT_TRUE(w.Click("StartTouch"));
+    w.Run(0.1f);
+    EXPECT_FALSE(gc->playing);
+    EXPECT_TRUE(gc->worm->disableControl);
+
+    w.Run(0.04f);  // 0.24 s after the menu started
+    ASSERT_TRUE(w.Click("StartTouch"));
+    w.Run(0.04f);
+    EXPECT_TRUE(gc->playing);
+    EXPECT_FALSE(gc->worm->disableControl);
+    EXPECT_FALSE(w.Active("StartTouch"));
+    EXPECT_FALSE(w.Active("BlackPanel"));
+}
+
+TEST(LevelPlay, WalkingIntoTheTestHazardCostsALifeAndReloadsTwoSecondsLater) {
+    LevelWorld w({LevelWorld::ShortLevel(12, 20, 10, 0, {4})});
+    GameController* gc = w.StartGame();
+    w.Run(0.3f);
+    ASSERT_TRUE(w.Click("StartTouch"));
+    w.Run(0.1f);
+    TapUntil(w, [&] { return !w.Active("Worm"); });
+    ASSERT_FALSE(w.Active("Worm"));
+    EXPECT_EQ(P::GetValue(V::Lives, 0), 29);
+    EXPECT_EQ(P::GetValue(V::NumDeath, 0, "0"), 1);
+    EXPECT_EQ(P::GetValue(V::TotalDeath, 0), 1);
+    EXPECT_TRUE(gc->playing);  // a death does not stop the clock
+
+    w.Run(1.8f);
+    EXPECT_EQ(GameController::instance, gc);
+    w.Run(0.3f);
+    EXPECT_EQ(w.SceneName(), "Game");
+    ASSERT_NE(GameController::instance, nullptr);
+    EXPECT_TRUE(w.Active("Worm"));
+    EXPECT_FALSE(GameController::instance->playing);
+    EXPECT_EQ(GameController::instance->startMenu->lblDeath->text(), "1");
+}
+
+TEST(LevelPlay, ReachingTheFlagRecordsTheRunAndShowsTheStarMenuOneSecondLater) {
+    LevelWorld w({Plain(), Plain()});
+    GameController* gc = w.StartGame();
+    w.Run(0.3f);
+    ASSERT_TRUE(w.Click("StartTouch"));
+    w.Run(0.1f);
+    TapUntil(w, [&] { return !gc->playing && gc->time > 0; });
+    ASSERT_FALSE(gc->playing);
+    EXPECT_EQ(w.LogCount("Flag up"), 1);
+    EXPECT_TRUE(gc->worm->immortal);
+    EXPECT_EQ(P::GetValue(V::BestTime, -1, "0"), static_cast<int>(gc->time));
+    EXPECT_TRUE(P::GetValue(V::IsLevelOpened, false, "1"));
+    EXPECT_TRUE(P::GetValue(V::IsLevelPassed, false, "0"));
+    EXPECT_TRUE(P::GetValue(V::IsLevelWStar, false, "0"));
+    EXPECT_EQ(P::GetValue(V::Balance, 0), 10);
+    EXPECT_FALSE(w.Active("WinMenu"));
+    w.Run(1.0f);
+    ASSERT_TRUE(w.Active("WinMenu"));
+    EXPECT_EQ(AnimationShown(w), 0);
+    EXPECT_TRUE(w.Active("BtnNext"));
+    EXPECT_FALSE(w.Active("BtnLastNext"));
+}
+
+// The finish bookkeeping for a finish at `time` with a best time stored before.
+TEST(LevelFinish, BestTimeStarAndRewardRows) {
+    struct Row {
+        int prevBest;  // -1: never finished
+        float time;
+        int starTime;
+        int bestAfter, balanceAfter, animation;  // animation 0: new star, 1: plain
+    };
+    const Row rows[] = {
+        {-1, 9.9f, 20, 9, 10, 0},   // first finish within the star time
+        {12, 9.9f, 20, 9, 0, 1},    // faster, but the star was already earned
+        {30, 9.9f, 20, 9, 10, 0},   // the best so far missed the star: a new star
+        {10, 9.9f, 5, 9, 0, 1},     // 9.9 against 10 stores 9
+        {10, 10.5f, 5, 10, 0, 1},   // 10.5 against 10 stores nothing
+        {-1, 20.9f, 20, 20, 10, 0}, // the star time counts whole seconds
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "best " << r.prevBest << " time " << r.time << " star " << r.starTime);
+        LevelWorld w({Plain(r.starTime, 10), Plain()});
+        if (r.prevBest >= 0) P::SetValue(V::BestTime, r.prevBest, "0");
+        GameController* gc = w.StartGame();
+        w.Run(0.3f);
+        w.Click("StartTouch");
+        w.Run(0.1f);
+        gc->time = r.time;
+        gc->Finish();
+        EXPECT_EQ(P::GetValue(V::BestTime, -1, "0"), r.bestAfter);
+        EXPECT_EQ(P::GetValue(V::Balance, 0), r.balanceAfter);
+        w.Run(1.02f);
+        ASSERT_TRUE(w.Active("WinMenu"));
+        EXPECT_EQ(AnimationShown(w), r.animation);
+        EXPECT_EQ(engine::GameObject::Find("LblWinYourTime")->GetComponent<engine::ui::Text>()->text(),
+                  SecondsToTime::Convert(static_cast<int>(r.time)));
+    }
+}
+
+TEST(LevelFinish, TheLastLevelLeadsOnlyToTheEnding) {
+    LevelWorld w({Plain(), Plain()});
+    P::SetValue(V::CurrentLevel, 1);
+    GameController* gc = w.StartGame();
+    EXPECT_EQ(gc->currentLevel, 1);
+    EXPECT_EQ(P::GetValue(V::PrevLevel, 0), 1);
+    w.Run(0.3f);
+    w.Click("StartTouch");
+    w.Run(0.1f);
+    gc->Finish();
+    w.Run(1.02f);
+    EXPECT_TRUE(w.Active("BtnLastNext"));
+    for (const char* hidden : {"BtnRestart", "BtnMenu", "BtnNext"}) EXPECT_FALSE(w.Active(hidden)) << hidden;
+    EXPECT_TRUE(P::GetValue(V::IsLevelOpened, false, "2"));  // also past the last level
+    ASSERT_TRUE(w.Click("BtnLastNext"));
+    EXPECT_TRUE(P::GetValue(V::IsOutroAvaliable, false));
+    w.Run(LevelWorld::kFrame);
+    EXPECT_EQ(w.SceneName(), "Outro");
+}
+
+TEST(LevelFinish, NextLevelStoresTheNextIndexAndStartsIt) {
+    LevelWorld w({Plain(), Plain(30)});
+    GameController* gc = w.StartGame();
+    w.Run(0.3f);
+    w.Click("StartTouch");
+    w.Run(0.1f);
+    gc->Finish();
+    w.Run(1.02f);
+    ASSERT_TRUE(w.Click("BtnNext"));
+    EXPECT_EQ(P::GetValue(V::CurrentLevel, 0), 1);
+    w.Run(LevelWorld::kFrame);
+    ASSERT_NE(GameController::instance, nullptr);
+    EXPECT_EQ(GameController::instance->currentLevel, 1);
+    EXPECT_EQ(GameController::instance->startMenu->lblStarTime->text(), "00:30");
+}
+
+TEST(LevelDeath, WithoutLivesTheMapOpensInsteadOfTheLevel) {
+    for (int lives : {1, 0}) {
+        SCOPED_TRACE(lives);
+        LevelWorld w({Plain()});
+        P::SetValue(V::Lives, lives);
+        GameController* gc = w.StartGame();
+        w.Run(0.3f);
+        w.Click("StartTouch");
+        w.Run(0.1f);
+        gc->worm->Die();
+        EXPECT_EQ(P::GetValue(V::Lives, -1), 0);
+        w.Run(2.0f);
+        w.Run(0.2f);  // the loader's background load
+        EXPECT_EQ(w.SceneName(), "LevelSelect");
+    }
+}
+
+TEST(LevelBoosters, BoughtInTheStartMenuTheyStayRefundableUntilPlayStarts) {
+    LevelWorld w({Plain()});
+    P::SetValue(V::Balance, 170);
+    GameController* gc = w.StartGame();
+    EXPECT_EQ(gc->lblBalance->text(), "170");
+
+    ASSERT_TRUE(w.Click("BtnShield"));
+    EXPECT_TRUE(gc->worm->withShield);
+    EXPECT_FALSE(w.Active("BtnShield"));
+    gc->Shield();  // already shielded: refused
+    EXPECT_EQ(P::GetValue(V::Balance, 0), 120);
+    EXPECT_EQ(P::GetValue(V::ReturnMoney, 0), 50);
+
+    ASSERT_TRUE(w.Click("BtnTank"));
+    EXPECT_EQ(P::GetValue(V::Balance, 0), 20);
+    EXPECT_EQ(P::GetValue(V::ReturnMoney, 0), 150);
+    EXPECT_TRUE(gc->tank->gameObject()->activeSelf());
+    EXPECT_EQ(gc->lblBalance->text(), "20");
+
+    // Left before play: the map finds the price still owed back.
+    gc->MainMenu();
+    w.Run(0.2f);
+    EXPECT_EQ(w.SceneName(), "LevelSelect");
+    EXPECT_EQ(P::GetValue(V::ReturnMoney, 0), 150);
+
+    // Once play starts the boosters are spent.
+    P::SetValue(V::Balance, 60);
+    gc = w.StartGame();
+    ASSERT_TRUE(w.Click("BtnShield"));
+    ASSERT_TRUE(w.Click("BtnTank"));  // 10 coins left: refused
+    EXPECT_TRUE(w.Active("BtnTank"));
+    EXPECT_EQ(P::GetValue(V::Balance, 0), 10);
+    EXPECT_EQ(P::GetValue(V::ReturnMoney, 0), 200);
+    w.Run(0.3f);
+    w.Click("StartTouch");
+    w.Run(0.04f);
+    EXPECT_EQ(P::GetValue(V::ReturnMoney, -1), 0);
+}
+
+TEST(LevelSigns, PastTheLastSignNothingIsShownOrHiddenButTheCounterStillBalances) {
+    LevelWorld w({Plain()});
+    GameController* gc = w.StartGame();
+    auto shown = [&] {
+        std::string s;
+        for (int i = 0; i < 3; ++i) s += w.Active("StoneSign" + std::to_string(i)) ? '1' : '0';
+        return s;
+    };
+    for (int i = 0; i < 4; ++i) gc->ShowSign();
+    EXPECT_EQ(gc->signRequests, 4);
+    EXPECT_EQ(shown(), "111");
+    gc->HideSign();  // index 3 has no sign
+    EXPECT_EQ(gc->signRequests, 3);
+    EXPECT_EQ(shown(), "111");
+    gc->HideSign();
+    EXPECT_EQ(shown(), "110");
+    EXPECT_EQ(w.LogCount("Show sign 3"), 1);
+    EXPECT_EQ(w.LogCount("Hide sign 4"), 1);
+}
+
+TEST(LevelSigns, AHideBeforeItsShowGoesBelowZeroAndShowsNothing) {
+    LevelWorld v({Plain()});
+    GameController* gc = v.StartGame();
+    gc->HideSign();  // the rock's worm got past before it rolled
+    EXPECT_EQ(gc->signRequests, -1);
+    gc->ShowSign();
+    EXPECT_EQ(gc->signRequests, 0);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(v.Active("StoneSign" + std::to_string(i)));
+    EXPECT_EQ(v.LogCount("Show sign -1"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelList, TheShippedListLoadsAndBadListsLoadNothing) {
+    GameScene::LevelList shipped = GameScene::LoadLevels(std::filesystem::path(INCHWORM_SOURCE_DIR) / "assets" / "levels");
+    EXPECT_EQ(shipped.error, "");
+    ASSERT_FALSE(shipped.levels.empty());
+
+    TempFolder tmp;
+    ASSERT_FALSE(LevelFile::Save(LevelWorld::ShortLevel(4, 20, 10, 0), tmp / "level00.json"));
+    const std::pair<const char*, const char*> rows[] = {
+        {R"({"version": 1, "levels": ["level00.json"]})", ""},
+        {R"({"version": 1, "levels": ["level01.json"]})", "levels[0]: expected \"level00.json\""},
+        {R"({"version": 1, "levels": ["level00.json", "level01.json"]})", "level01.json"},
+        {R"({"version": 2, "levels": []})", "version: expected 1"},
+        {R"({"version": 1, "levels": [], "extra": 0})", "extra: unknown field"},
+        {R"({"version": 1, "levels": )", "expected a JSON object"},
+    };
+    for (auto [text, error] : rows) {
+        std::ofstream(tmp / "levels.json") << text;
+        GameScene::LevelList list = GameScene::LoadLevels(tmp.path());
+        if (*error == 0) {
+            EXPECT_EQ(list.error, "") << text;
+            EXPECT_EQ(list.levels.size(), 1u) << text;
+        } else {
+            EXPECT_NE(list.error.find(error), std::string::npos) << text << " gave " << list.error;
+            EXPECT_TRUE(list.levels.empty()) << text;
+        }
+    }
+}
+
+}  // namespace
