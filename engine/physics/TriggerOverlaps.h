@@ -1,0 +1,82 @@
+#pragma once
+// The overlap pass behind trigger contacts. Box2D only makes contacts where a dynamic body takes
+// part, but a kinematic worm meets static flags and kinematic blades, and a bullet moved by code
+// meets a kinematic worm. So triggers are kept out of the Box2D world altogether and found here:
+// every collider part sits in one of two Box2D dynamic trees (parts with a Rigidbody2D, parts
+// without), new or moved parts are paired on their fat boxes like Box2D's broad phase, and the
+// pairs whose parts moved are tested exactly (no skin: polygon radius zero). Parts without a
+// body never pair with each other, so the static ground costs nothing once it is in.
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include <box2d/b2_dynamic_tree.h>
+
+#include "engine/physics/Collider2D.h"
+
+namespace engine {
+
+class TriggerOverlaps {
+public:
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        virtual bool ShouldPair(const Collider2D& a, const Collider2D& b) const = 0;
+        virtual int LayerOf(const Collider2D& c) const = 0;        // 0..31
+        virtual uint32_t LayersMet(int layer) const = 0;            // the layers it collides with
+        virtual void OverlapChanged(Collider2D& a, Collider2D& b, bool begin) = 0;
+    };
+
+    explicit TriggerOverlaps(Listener& listener) : listener_(listener) {}
+
+    // A part of `c`, `attached` when c moves with a Rigidbody2D. It is paired at the next Update.
+    int Add(Collider2D& c, const ColliderShape& shape, const b2Transform& xf, bool attached);
+    void Move(int part, const b2Transform& xf);
+    void Reshape(int part, const ColliderShape& shape);
+    // Ends the part's overlaps at once (OverlapChanged with begin = false) and drops it.
+    void Remove(int part);
+    // Pairs new and moved parts, tests the pairs whose parts moved.
+    void Update();
+    // Pairing rules changed: drop the pairs that no longer pass and pair everything again.
+    void Refilter();
+
+    size_t pairCount() const { return pairs_.size(); }
+
+private:
+    struct Part {
+        Collider2D* collider = nullptr;  // nullptr: free slot
+        ColliderShape shape;
+        b2Transform xf{b2Vec2_zero, b2Rot(0)};
+        b2AABB fat{};
+        int proxy = -1;
+        bool attached = false;
+        bool moved = false;    // pose changed since the last Update
+        bool queued = false;   // waiting to be paired
+    };
+    struct Pair {
+        int a, b;
+        bool touching = false;
+    };
+    struct QueryContext;
+
+    static uint64_t Key(int a, int b);
+    b2DynamicTree& TreeOf(const Part& p) { return p.attached ? attachedTree_ : staticTree_; }
+    void Refit(int part);
+    void MarkMoved(int part);
+    void Query(int part, b2DynamicTree& tree);
+    void RemovePairAt(size_t i);
+
+    Listener& listener_;
+    std::vector<Part> parts_;
+    std::vector<int> freeParts_;
+    b2DynamicTree attachedTree_, staticTree_;
+    // Layers ever added to the static tree (all parts, triggers): a swinging blade whose layer
+    // meets none of them never searches the ground.
+    uint32_t staticLayers_ = 0, staticTriggerLayers_ = 0;
+    std::vector<int> queue_;  // parts to pair
+    std::vector<int> moved_;  // parts whose pose changed since the last Update
+    std::vector<Pair> pairs_;
+    std::unordered_set<uint64_t> pairKeys_;
+};
+
+}  // namespace engine
