@@ -3,10 +3,12 @@
 #include "engine/core/Time.h"
 
 void BrokenWorm::Update() {
-    if (timer <= 0 || sprites.empty()) return;
+    if (timer <= 0) return;
     timer -= engine::Time::deltaTime();
     if (timer > 0) return;
-    currSprite = (currSprite + 1) % static_cast<int>(sprites.size());
-    if (blood) blood->SetSprite(sprites[static_cast<size_t>(currSprite)]);
+    if (!sprites.empty()) {
+        currSprite = (currSprite + 1) % static_cast<int>(sprites.size());
+        if (engine::SpriteRenderer* r = blood.get()) r->SetSprite(sprites[static_cast<size_t>(currSprite)]);
+    }
     timer = interval;
 }

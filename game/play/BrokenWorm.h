@@ -1,6 +1,6 @@
 #pragma once
-// The debris left where the worm died: the blood splash cycles through its frames, the first
-// change after `timer`, then every `interval`, forever.
+// The death debris: an animated blood splash cycling through its frames (the thrown pieces carry
+// OneShotForce). With the defaults the first change comes after 0.1 s, then one every 0.2 s.
 #include <memory>
 #include <vector>
 
@@ -11,11 +11,11 @@
 
 class BrokenWorm : public engine::Component {
 public:
-    engine::Ref<engine::SpriteRenderer> blood;
-    std::vector<std::shared_ptr<const engine::Sprite>> sprites;  // not empty
-    float interval = 0.2f;  // seconds per frame
-    float timer = 0.1f;     // seconds to the next frame
-    int currSprite = 0;
+    engine::Ref<engine::SpriteRenderer> blood;                  // the splash picture
+    std::vector<std::shared_ptr<const engine::Sprite>> sprites;  // splash frames, cycled in order
+    float interval = 0.2f;   // seconds per frame
+    float timer = 0.1f;      // seconds to the next frame; the splash stops once it is not positive
+    int currSprite = 0;      // index of the frame shown
 
     void Update() override;
 };

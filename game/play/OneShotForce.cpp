@@ -3,10 +3,11 @@
 #include "engine/core/Engine.h"
 
 void OneShotForce::FixedUpdate() {
-    if (rb) {
-        rb->AddForce(force);
-        rb->AddTorque(torque);
+    if (applied) return;
+    applied = true;
+    if (engine::Rigidbody2D* body = rb.get()) {
+        body->AddForce(force);
+        body->AddTorque(torque);
     }
-    SetEnabled(false);  // no second push from a later fixed step of this frame
     engine::Destroy(this);
 }

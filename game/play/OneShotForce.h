@@ -1,6 +1,6 @@
 #pragma once
-// Throws a debris piece: on its first physics step it adds `force` and `torque` to `rb` once and
-// removes itself; the piece flies on under physics.
+// Throws a debris piece once: on the first physics step after it appears, adds its force and torque
+// to the piece's body and removes itself; the piece then flies on under physics.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -8,9 +8,12 @@
 
 class OneShotForce : public engine::Component {
 public:
-    engine::Vector2 force{};  // newtons over one step
-    float torque = 0;
-    engine::Ref<engine::Rigidbody2D> rb;
+    engine::Vector2 force;                 // newtons, over that one step
+    float torque = 0;                      // newton-metres, over that one step
+    engine::Ref<engine::Rigidbody2D> rb;   // the piece's body
 
     void FixedUpdate() override;
+
+private:
+    bool applied = false;  // a frame may run several steps before the removal takes effect
 };
