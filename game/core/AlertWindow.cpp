@@ -1,28 +1,33 @@
 #include "game/core/AlertWindow.h"
 
-#include "game/core/TextLabel.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+
+// engine/ui/Button.cpp calls this without seeing its definition (in Engine.h); until it does, the
+// instance it needs comes from here.
+template engine::Graphic* engine::Component::GetComponent<engine::Graphic>() const;
 
 namespace VexoTools::Common {
 namespace {
 
-void ShowButton(const engine::Ref<engine::GameObject>& button, const engine::Ref<engine::Component>& label, const std::string& text) {
+void ShowButton(engine::Button* button, engine::Text* label, const std::string& text) {
     if (!button) return;
     if (text.empty()) {
-        button->SetActive(false);
+        button->gameObject()->SetActive(false);
         return;
     }
-    button->SetActive(true);
-    if (auto* l = AsLabel(label)) l->SetText(text);
+    button->gameObject()->SetActive(true);
+    if (label) label->SetText(text);
 }
 
 }  // namespace
 
 void AlertWindow::Show(const std::string& text, const std::string& refuse, const std::string& accept, engine::Color colour) {
-    ShowButton(btnRefuse, lblRefuse, refuse);
-    ShowButton(btnAccept, lblAccept, accept);
+    ShowButton(btnRefuse.get(), lblRefuse.get(), refuse);
+    ShowButton(btnAccept.get(), lblAccept.get(), accept);
     gameObject()->SetActive(true);
-    if (auto* l = AsLabel(lblText)) {
-        l->SetColor(colour);
+    if (engine::Text* l = lblText.get()) {
+        l->color = colour;
         l->SetText(text);
     }
 }
