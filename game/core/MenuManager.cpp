@@ -1,13 +1,12 @@
 #include "game/core/MenuManager.h"
 
-#include <algorithm>
-
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/RectTransform.h"
 
 namespace VexoTools::Common {
+
 std::vector<engine::GameObject*> MenuManager::MenuTemplates() {
     std::vector<engine::GameObject*> out;
     for (const std::string& path : engine::Resources::List("Menus"))

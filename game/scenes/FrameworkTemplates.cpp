@@ -105,12 +105,16 @@ void BuildLoadingMenu(GameObject& root) {
     auto* menu = root.AddComponent<VexoTools::Common::LoadingMenu>();
     menu->menuName = "LoadingMenu";
 
-    GameObject* spinner = GameObject::Create("Spinner", &root);
+    GameObject* panel = GameObject::Create("Panel", &root);
+    Place(*panel, {}, {800, 440});
+    Picture(*panel, "ui_panel_dark", true);
+
+    GameObject* spinner = GameObject::Create("Spinner", panel);
     Place(*spinner, {0, 60}, {128, 128});
     Picture(*spinner, "ui_spinner", false);
     menu->image = spinner;
 
-    GameObject* back = GameObject::Create("ProgressBack", &root);
+    GameObject* back = GameObject::Create("ProgressBack", panel);
     Place(*back, {0, -110}, {700, 44});
     Picture(*back, "ui_progress_back", false);
     GameObject* fill = GameObject::Create("ProgressFill", back);
