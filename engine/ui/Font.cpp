@@ -9,7 +9,7 @@
 
 #include "engine/core/Log.h"
 
-namespace engine {
+namespace engine::ui {
 namespace {
 
 std::string FindFont(bool bold) {
@@ -22,11 +22,21 @@ std::string FindFont(bool bold) {
     return {};
 }
 
+// Closed at exit, so the leak checker and SDL_ttf see every font go.
+struct OpenFonts {
+    std::map<std::pair<bool, int>, TTF_Font*> fonts;
+    ~OpenFonts() {
+        for (auto& [key, f] : fonts) TTF_CloseFont(f);
+        if (TTF_WasInit()) TTF_Quit();
+    }
+};
+
 }  // namespace
 
 TTF_Font* Font::Get(bool bold, int pixelSize) {
     static bool failed = false;
-    static std::map<std::pair<bool, int>, TTF_Font*> open;
+    static OpenFonts openFonts;
+    auto& open = openFonts.fonts;
     if (failed) return nullptr;
     if (!TTF_WasInit() && TTF_Init() != 0) {
         Log::Error(std::string("text: SDL_ttf: ") + TTF_GetError());
@@ -47,4 +57,4 @@ TTF_Font* Font::Get(bool bold, int pixelSize) {
     return f;
 }
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -2,11 +2,12 @@
 
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 
-namespace engine {
+namespace engine::ui {
 namespace {
 
 UIFrame ScreenFrame() {
@@ -60,4 +61,4 @@ UIFrame RectTransform::frame() const {
 
 Canvas* RectTransform::canvas() const { return gameObject()->GetComponentInParent<Canvas>(); }
 
-}  // namespace engine
+}  // namespace engine::ui
