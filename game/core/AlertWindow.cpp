@@ -1,16 +1,11 @@
 #include "game/core/AlertWindow.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-
-// engine/ui/Button.cpp calls this without seeing its definition (in Engine.h); until it does, the
-// instance it needs comes from here.
-template engine::Graphic* engine::Component::GetComponent<engine::Graphic>() const;
 
 namespace VexoTools::Common {
 namespace {
 
-void ShowButton(engine::Button* button, engine::Text* label, const std::string& text) {
+void ShowButton(engine::ui::Button* button, engine::ui::Text* label, const std::string& text) {
     if (!button) return;
     if (text.empty()) {
         button->gameObject()->SetActive(false);
@@ -26,7 +21,7 @@ void AlertWindow::Show(const std::string& text, const std::string& refuse, const
     ShowButton(btnRefuse.get(), lblRefuse.get(), refuse);
     ShowButton(btnAccept.get(), lblAccept.get(), accept);
     gameObject()->SetActive(true);
-    if (engine::Text* l = lblText.get()) {
+    if (engine::ui::Text* l = lblText.get()) {
         l->color = colour;
         l->SetText(text);
     }

@@ -14,11 +14,11 @@ namespace VexoTools::Common {
 
 class AlertWindow : public engine::Component {
 public:
-    engine::Ref<engine::Text> lblText;
-    engine::Ref<engine::Button> btnAccept;
-    engine::Ref<engine::Button> btnRefuse;
-    engine::Ref<engine::Text> lblAccept;
-    engine::Ref<engine::Text> lblRefuse;
+    engine::Ref<engine::ui::Text> lblText;
+    engine::Ref<engine::ui::Button> btnAccept;
+    engine::Ref<engine::ui::Button> btnRefuse;
+    engine::Ref<engine::ui::Text> lblAccept;
+    engine::Ref<engine::ui::Text> lblRefuse;
     std::function<void(bool)> onAction;
 
     // An empty button text hides that button.

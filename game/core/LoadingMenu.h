@@ -16,7 +16,7 @@ public:
     static constexpr float kDegreesPerSecond = -120.0f;
 
     engine::Ref<engine::GameObject> image;   // the spinner picture, designer-set
-    engine::Ref<engine::Image> progressBar;  // a filled image, designer-set; may be unset
+    engine::Ref<engine::ui::Image> progressBar;  // a filled image, designer-set; may be unset
 
     // data: the loader's std::shared_ptr<DataProvider>; anything else leaves the bar empty.
     void OnShow(const std::any& data) override;

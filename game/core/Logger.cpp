@@ -17,17 +17,17 @@ Logger* Logger::Instance() {
 
 void Logger::FindConsole() {
     engine::GameObject* go = engine::GameObject::FindWithTag("Console");
-    console = go ? go->GetComponent<engine::Text>() : nullptr;
+    console = go ? go->GetComponent<engine::ui::Text>() : nullptr;
 }
 
 void Logger::Log(const std::string& text) {
     if (!console) FindConsole();
-    if (engine::Text* label = console.get()) label->SetText(label->text() + text + "\n");
+    if (engine::ui::Text* label = console.get()) label->SetText(label->text() + text + "\n");
     engine::Log::Info(text);
 }
 
 void Logger::Clear() {
-    if (engine::Text* label = console.get()) label->SetText("");
+    if (engine::ui::Text* label = console.get()) label->SetText("");
 }
 
 }  // namespace VexoUtils

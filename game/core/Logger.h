@@ -14,7 +14,7 @@ public:
     static inline engine::Ref<Logger> instance;
     static Logger* Instance();
 
-    engine::Ref<engine::Text> console;  // the text label of the object tagged "Console"
+    engine::Ref<engine::ui::Text> console;  // the text label of the object tagged "Console"
 
     void Log(const std::string& text);
     void Clear();

@@ -35,18 +35,19 @@ void MenuManager::Awake() {
         // canvases take part in the UI's hit testing.
         engine::GameObject* c = engine::GameObject::Create("MenuCanvas");
         c->layer = kUILayer;
-        auto* cv = c->AddComponent<engine::Canvas>();
-        cv->uiScaleMode = engine::Canvas::ScaleMode::ScaleWithScreenSize;
+        c->AddComponent<engine::ui::RectTransform>();
+        auto* cv = c->AddComponent<engine::ui::Canvas>();
+        cv->uiScaleMode = engine::ui::Canvas::ScaleMode::ScaleWithScreenSize;
         cv->referenceResolution = {1920, 1080};
-        cv->screenMatchMode = engine::Canvas::ScreenMatchMode::FitInside;
+        cv->screenMatchMode = engine::ui::Canvas::ScreenMatchMode::FitInside;
         canvas = cv;
     }
     for (engine::GameObject* tpl : MenuTemplates()) {
         if (!tpl->GetComponent<AlertWindow>()) continue;
         engine::GameObject* go = engine::Instantiate(*tpl, &canvas->transform());
         go->transform().SetLocalScale({1, 1, 1});
-        auto* rt = go->GetComponent<engine::RectTransform>();
-        if (!rt) rt = go->AddComponent<engine::RectTransform>();
+        auto* rt = go->GetComponent<engine::ui::RectTransform>();
+        if (!rt) rt = go->AddComponent<engine::ui::RectTransform>();
         rt->sizeDelta = {0, 0};
         rt->anchoredPosition = {0, 0};
         go->SetActive(false);
@@ -76,7 +77,7 @@ bool MenuManager::RegisterMenu(const std::string& name, IMenu* menu) {
     engine::GameObject* go = menu->gameObject();
     if (canvas) go->transform().SetParent(&canvas->transform(), false);
     // Graphics draw themselves in this UI, so the rectangle is all a menu may lack.
-    if (!go->GetComponent<engine::RectTransform>()) go->AddComponent<engine::RectTransform>();
+    if (!go->GetComponent<engine::ui::RectTransform>()) go->AddComponent<engine::ui::RectTransform>();
     go->layer = kUILayer;
     go->SetActive(false);
     return true;

@@ -29,7 +29,7 @@ public:
     // The templates of the resource folder "Menus", in registration order.
     static std::vector<engine::GameObject*> MenuTemplates();
 
-    engine::Ref<engine::Canvas> canvas;  // designer-set or created as "MenuCanvas"
+    engine::Ref<engine::ui::Canvas> canvas;  // designer-set or created as "MenuCanvas"
     std::map<std::string, engine::Ref<IMenu>> menus;
     std::vector<engine::Ref<IMenu>> menuStack;  // oldest first
     std::vector<engine::Ref<IMenu>> allMenus;   // the menu templates

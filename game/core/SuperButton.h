@@ -11,26 +11,26 @@
 
 namespace VexoTools::Common {
 
-class SuperButton : public engine::Component, public engine::IPointerDownHandler, public engine::IPointerClickHandler,
-                    public engine::IPointerExitHandler, public engine::IBeginDragHandler, public engine::IDragHandler,
-                    public engine::IEndDragHandler {
+class SuperButton : public engine::Component, public engine::ui::IPointerDownHandler, public engine::ui::IPointerClickHandler,
+                    public engine::ui::IPointerExitHandler, public engine::ui::IBeginDragHandler, public engine::ui::IDragHandler,
+                    public engine::ui::IEndDragHandler {
 public:
     static constexpr float kPressedScale = 0.9f;
     static constexpr float kClickSlop = 10.0f;  // screen units of drag or drift that still click
 
     engine::Event<> onClick;                     // designer-set
-    engine::Ref<engine::ScrollRect> dragReceiver;  // designer-set
+    engine::Ref<engine::ui::ScrollRect> dragReceiver;  // designer-set
     engine::Vector2 startPos;
     float draggedDist = 0;
     engine::Vector3 scale{1, 1, 1};
 
     void Awake() override;
-    void OnPointerDown(engine::PointerEventData& e) override;
-    void OnBeginDrag(engine::PointerEventData& e) override;
-    void OnDrag(engine::PointerEventData& e) override;
-    void OnEndDrag(engine::PointerEventData& e) override;
-    void OnPointerClick(engine::PointerEventData& e) override;  // released over the button
-    void OnPointerExit(engine::PointerEventData& e) override;
+    void OnPointerDown(engine::ui::PointerEventData& e) override;
+    void OnBeginDrag(engine::ui::PointerEventData& e) override;
+    void OnDrag(engine::ui::PointerEventData& e) override;
+    void OnEndDrag(engine::ui::PointerEventData& e) override;
+    void OnPointerClick(engine::ui::PointerEventData& e) override;  // released over the button
+    void OnPointerExit(engine::ui::PointerEventData& e) override;
 };
 
 }  // namespace VexoTools::Common

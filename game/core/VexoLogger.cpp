@@ -18,7 +18,7 @@ void VexoLogger::Write(engine::Log::Level level, const std::string& prefix, cons
     VexoLogger* self = instance.get();
     if (!self || self->disable) return;
     engine::Log::Write(level, text);
-    if (engine::Text* label = self->console.get()) label->SetText(label->text() + prefix + text + "\n");
+    if (engine::ui::Text* label = self->console.get()) label->SetText(label->text() + prefix + text + "\n");
 }
 
 void VexoLogger::Log(const std::string& text) { Write(engine::Log::Level::Info, "", text); }
@@ -27,7 +27,7 @@ void VexoLogger::LogError(const std::string& text) { Write(engine::Log::Level::E
 
 void VexoLogger::Clear() {
     if (VexoLogger* self = instance.get())
-        if (engine::Text* label = self->console.get()) label->SetText("");
+        if (engine::ui::Text* label = self->console.get()) label->SetText("");
 }
 
 }  // namespace VexoUtils

@@ -14,7 +14,7 @@ class VexoLogger : public engine::Component {
 public:
     static inline engine::Ref<VexoLogger> instance;
 
-    engine::Ref<engine::Text> console;  // designer-set
+    engine::Ref<engine::ui::Text> console;  // designer-set
     bool disable = false;
 
     static void Log(const std::string& text);

@@ -15,7 +15,7 @@ namespace game::scenes {
 namespace {
 
 using engine::GameObject;
-using engine::RectTransform;
+using engine::ui::RectTransform;
 using engine::Vector2;
 
 constexpr engine::Color kDim{0, 0, 0, 0.6f};
@@ -36,18 +36,18 @@ RectTransform* Place(GameObject& go, Vector2 position, Vector2 size) {
     return rt;
 }
 
-engine::Image* Picture(GameObject& go, const char* sprite, bool raycast) {
-    auto* img = go.AddComponent<engine::Image>();
+engine::ui::Image* Picture(GameObject& go, const char* sprite, bool raycast) {
+    auto* img = go.AddComponent<engine::ui::Image>();
     img->SetSprite(sprite);
     img->raycastTarget = raycast;
     return img;
 }
 
-engine::Text* Label(GameObject& go, int size, engine::Text::FontStyle style) {
-    auto* t = go.AddComponent<engine::Text>();
+engine::ui::Text* Label(GameObject& go, int size, engine::ui::Text::FontStyle style) {
+    auto* t = go.AddComponent<engine::ui::Text>();
     t->fontSize = size;
     t->fontStyle = style;
-    t->alignment = engine::Text::Anchor::MiddleCenter;
+    t->alignment = engine::ui::Text::Anchor::MiddleCenter;
     t->color = kWhite;
     t->raycastTarget = false;
     return t;
@@ -56,23 +56,23 @@ engine::Text* Label(GameObject& go, int size, engine::Text::FontStyle style) {
 // A full-screen backdrop that also keeps clicks from reaching what lies behind the menu.
 void Backdrop(GameObject& root) {
     Stretch(root);
-    auto* img = root.AddComponent<engine::Image>();
+    auto* img = root.AddComponent<engine::ui::Image>();
     img->color = kDim;
 }
 
 struct AnswerButton {
-    engine::Button* button;
-    engine::Text* label;
+    engine::ui::Button* button;
+    engine::ui::Text* label;
 };
 
 AnswerButton MakeButton(GameObject& panel, const char* name, const char* sprite, float x) {
     GameObject* go = GameObject::Create(name, &panel);
     Place(*go, {x, -140}, {300, 108});
     Picture(*go, sprite, true);
-    auto* button = go->AddComponent<engine::Button>();
+    auto* button = go->AddComponent<engine::ui::Button>();
     GameObject* text = GameObject::Create("Label", go);
     Stretch(*text, {16, 8});
-    return {button, Label(*text, 40, engine::Text::FontStyle::Bold)};
+    return {button, Label(*text, 40, engine::ui::Text::FontStyle::Bold)};
 }
 
 void BuildAlertWindow(GameObject& root) {
@@ -88,7 +88,7 @@ void BuildAlertWindow(GameObject& root) {
     mrt->anchorMin = {0, 0.45f};
     mrt->sizeDelta = {-120, -50};  // 60 units from the sides, 50 from the top
     mrt->anchoredPosition = {0, -25};
-    alert->lblText = Label(*message, 36, engine::Text::FontStyle::Normal);
+    alert->lblText = Label(*message, 36, engine::ui::Text::FontStyle::Normal);
 
     const AnswerButton refuse = MakeButton(*panel, "Refuse", "ui_button_red", -180);
     const AnswerButton accept = MakeButton(*panel, "Accept", "ui_button_green", 180);
@@ -119,9 +119,9 @@ void BuildLoadingMenu(GameObject& root) {
     Picture(*back, "ui_progress_back", false);
     GameObject* fill = GameObject::Create("ProgressFill", back);
     Stretch(*fill);
-    engine::Image* bar = Picture(*fill, "ui_progress_fill", false);
-    bar->type = engine::Image::Type::Filled;
-    bar->fillMethod = engine::Image::FillMethod::Horizontal;
+    engine::ui::Image* bar = Picture(*fill, "ui_progress_fill", false);
+    bar->type = engine::ui::Image::Type::Filled;
+    bar->fillMethod = engine::ui::Image::FillMethod::Horizontal;
     bar->fillOrigin = 0;
     bar->fillAmount = 0;
     menu->progressBar = bar;

@@ -8,6 +8,7 @@
 #include "game/core/VexoLogger.h"
 
 using namespace engine;
+using namespace engine::ui;
 using framework_test::LogCapture;
 using VexoUtils::EnableTracker;
 using VexoUtils::Logger;

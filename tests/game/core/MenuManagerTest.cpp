@@ -11,6 +11,7 @@
 #include "game/core/MenuManager.h"
 
 using namespace engine;
+using namespace engine::ui;
 using namespace VexoTools::Common;
 using framework_test::LogCapture;
 

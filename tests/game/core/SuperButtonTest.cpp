@@ -3,13 +3,13 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/InputField.h"  // EventSystem.h needs it complete
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/core/SuperButton.h"
 
 using namespace engine;
+using namespace engine::ui;
 using namespace VexoTools::Common;
 
 namespace {

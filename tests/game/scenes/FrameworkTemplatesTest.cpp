@@ -11,7 +11,6 @@
 #include "engine/render/SpriteSource.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/InputField.h"  // EventSystem.h needs it complete
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/DataProvider.h"
@@ -20,6 +19,7 @@
 #include "game/scenes/FrameworkTemplates.h"
 
 using namespace engine;
+using namespace engine::ui;
 using namespace VexoTools::Common;
 using game::scenes::FrameworkTemplates;
 
