@@ -1,0 +1,100 @@
+#include "engine/audio/Audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+
+struct State {
+    std::unique_ptr<Mixer> mixer;
+    Audio::Backend backend = Audio::Backend::Headless;
+    uint64_t epoch = 0;
+    bool deviceOpen = false;
+    double lastClock = 0;  // unscaled time the headless voices were last moved to
+
+    ~State() { Close(); }
+    void Close() {
+        if (deviceOpen) {
+            Mix_HookMusic(nullptr, nullptr);
+            Mix_CloseAudio();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            deviceOpen = false;
+        }
+        mixer.reset();
+    }
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+void MixCallback(void* user, Uint8* stream, int bytes) {
+    static_cast<Mixer*>(user)->Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)), Audio::kDeviceRate);
+}
+
+bool OpenDevice(Mixer& mixer) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    // No format changes allowed: SDL converts our 44.1 kHz stereo float to whatever the card wants.
+    if (Mix_OpenAudioDevice(Audio::kDeviceRate, AUDIO_F32SYS, 2, 1024, nullptr, 0) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_HookMusic(MixCallback, &mixer);
+    return true;
+}
+
+}  // namespace
+
+Audio::Backend Audio::Init(Backend wanted) {
+    State& s = S();
+    s.Close();
+    s.mixer = std::make_unique<Mixer>();
+    s.mixer->SetMasterVolume(AudioListener::volume());
+    s.mixer->SetPaused(AudioListener::pause());
+    ++s.epoch;
+    s.lastClock = Time::unscaledTime();
+    s.backend = Backend::Headless;
+    if (wanted == Backend::Device) {
+        s.deviceOpen = OpenDevice(*s.mixer);
+        if (s.deviceOpen) s.backend = Backend::Device;
+        else Log::Warning(std::string("audio: no sound device (") + SDL_GetError() + "), playing silently");
+    }
+    return s.backend;
+}
+
+void Audio::Shutdown() {
+    S().Close();
+    S().backend = Backend::Headless;
+    ++S().epoch;
+}
+
+Audio::Backend Audio::backend() { return S().backend; }
+bool Audio::initialised() { return S().mixer != nullptr; }
+uint64_t Audio::epoch() { return S().epoch; }
+
+Mixer& Audio::mixer() {
+    State& s = S();
+    if (!s.mixer) Init(Backend::Headless);
+    SyncClock();
+    return *s.mixer;
+}
+
+void Audio::SyncClock() {
+    State& s = S();
+    if (s.backend != Backend::Headless) return;
+    const double now = Time::unscaledTime();
+    // A new engine restarts its clocks at 0; the play clock follows without jumping.
+    if (now > s.lastClock) s.mixer->Advance(now - s.lastClock);
+    s.lastClock = now;
+}
+
+}  // namespace engine

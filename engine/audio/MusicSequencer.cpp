@@ -1,0 +1,46 @@
+#include "engine/audio/MusicSequencer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace engine {
+
+AudioClipPtr MusicSequencer::Render(const std::string& name, const MusicSpec& spec,
+                                    const std::map<std::string, SynthParams>& instruments) {
+    const double stepSeconds = 15.0 / spec.bpm;  // a sixteenth note
+    const auto length = static_cast<size_t>(std::llround(spec.steps * stepSeconds * Synth::kRate));
+    std::vector<float> mix(length, 0.0f);
+    if (length == 0) return AudioClip::FromFloat(name, 1, Synth::kRate, std::move(mix));
+
+    // Loops repeat their notes many times; each distinct note is rendered once.
+    std::map<std::tuple<const SynthParams*, int, int>, std::vector<float>> rendered;
+    for (const MusicTrack& track : spec.tracks) {
+        const SynthParams& inst = instruments.at(track.instrument);
+        const uint32_t seed = Synth::Seed(track.instrument);
+        const float gain = track.volume * spec.volume;
+        for (int start = 0; start < spec.steps; start += track.steps) {
+            int step = start;
+            for (const MusicNote& n : track.notes) {
+                if (n.midi >= 0) {
+                    auto [it, fresh] = rendered.try_emplace({&inst, n.midi, n.steps});
+                    if (fresh) {
+                        const auto hz = static_cast<float>(440.0 * std::exp2((n.midi - 69) / 12.0));
+                        const auto hold = static_cast<float>(n.steps * stepSeconds) - inst.attack - inst.decay;
+                        it->second = Synth::RenderNote(inst, hz, hold, seed);
+                    }
+                    size_t at = static_cast<size_t>(std::llround(step * stepSeconds * Synth::kRate)) % length;
+                    for (float s : it->second) {
+                        mix[at] += s * gain;
+                        if (++at == length) at = 0;
+                    }
+                }
+                step += n.steps;
+            }
+        }
+    }
+    for (float& s : mix) s = std::clamp(s, -1.0f, 1.0f);
+    return AudioClip::FromFloat(name, 1, Synth::kRate, std::move(mix));
+}
+
+}  // namespace engine
