@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
-namespace engine {
+namespace engine::ui {
 
 void Button::Awake() {
     if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
@@ -51,4 +51,4 @@ void Button::OnPointerExit(PointerEventData&) {
     ApplyTint();
 }
 
-}  // namespace engine
+}  // namespace engine::ui

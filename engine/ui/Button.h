@@ -7,7 +7,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandlers.h"
 
-namespace engine {
+namespace engine::ui {
 
 class Button : public Component, public IPointerDownHandler, public IPointerUpHandler,
                public IPointerClickHandler, public IPointerEnterHandler, public IPointerExitHandler {
@@ -37,4 +37,4 @@ private:
     bool inside_ = false;
 };
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -5,7 +5,7 @@
 
 #include "engine/render/Screen.h"
 
-namespace engine {
+namespace engine::ui {
 
 float Canvas::scaleFactor() const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1;
@@ -37,4 +37,4 @@ std::vector<Canvas*> Canvas::DrawOrder() {
 void Canvas::OnEnable() { enabled_.push_back(this); }
 void Canvas::OnDisable() { std::erase(enabled_, this); }
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -8,7 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/ui/UIFrame.h"
 
-namespace engine {
+namespace engine::ui {
 
 class Canvas : public Component {
 public:
@@ -39,4 +39,4 @@ private:
     static inline std::vector<Canvas*> enabled_;
 };
 
-}  // namespace engine
+}  // namespace engine::ui

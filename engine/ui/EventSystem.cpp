@@ -14,7 +14,7 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 
-namespace engine {
+namespace engine::ui {
 namespace {
 
 EventSystem* g_current = nullptr;
@@ -247,4 +247,4 @@ bool EventSystem::HandleSDLEvent(const SDL_Event& e) {
     }
 }
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -16,7 +16,7 @@
 
 union SDL_Event;
 
-namespace engine {
+namespace engine::ui {
 
 
 // One frame's pointer, in screen pixels from the lower-left corner.
@@ -67,4 +67,4 @@ private:
     EventSystem* previous_ = nullptr;
 };
 
-}  // namespace engine
+}  // namespace engine::ui

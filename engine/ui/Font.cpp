@@ -9,7 +9,7 @@
 
 #include "engine/core/Log.h"
 
-namespace engine {
+namespace engine::ui {
 namespace {
 
 std::string FindFont(bool bold) {
@@ -57,4 +57,4 @@ TTF_Font* Font::Get(bool bold, int pixelSize) {
     return f;
 }
 
-}  // namespace engine
+}  // namespace engine::ui

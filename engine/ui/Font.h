@@ -2,7 +2,7 @@
 // DejaVu Sans (regular and bold) from Debian's fonts-dejavu-core, opened once per pixel size.
 typedef struct _TTF_Font TTF_Font;
 
-namespace engine {
+namespace engine::ui {
 
 class Font {
 public:
@@ -10,4 +10,4 @@ public:
     static TTF_Font* Get(bool bold, int pixelSize);
 };
 
-}  // namespace engine
+}  // namespace engine::ui

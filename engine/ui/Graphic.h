@@ -7,8 +7,10 @@
 #include "engine/render/Rect.h"
 
 namespace engine {
-
 class Renderer;
+}
+
+namespace engine::ui {
 
 class Graphic : public Component {
 public:
@@ -21,4 +23,4 @@ public:
     virtual void Render(Renderer& renderer, const Rect& screen, float scale) = 0;
 };
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -10,7 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteSource.h"
 
-namespace engine {
+namespace engine::ui {
 
 bool Image::SetSprite(std::string_view name) {
     sprite_ = SpriteSource::Main().Find(name);
@@ -82,4 +82,4 @@ void Image::RenderRadial(Renderer& r, const Rect& screen, float amount) {
     r.DrawTriangles(tex, verts, idx);
 }
 
-}  // namespace engine
+}  // namespace engine::ui

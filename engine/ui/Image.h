@@ -7,7 +7,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
 
-namespace engine {
+namespace engine::ui {
 
 class Image : public Graphic {
 public:
@@ -32,4 +32,4 @@ private:
     std::shared_ptr<const Sprite> sprite_;
 };
 
-}  // namespace engine
+}  // namespace engine::ui

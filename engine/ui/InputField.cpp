@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/EventSystem.h"
 
-namespace engine {
+namespace engine::ui {
 namespace {
 
 // Malformed bytes become U+FFFD, so outside text never breaks the field.
@@ -148,4 +148,4 @@ void InputField::ProcessKey(Key key) {
     }
 }
 
-}  // namespace engine
+}  // namespace engine::ui

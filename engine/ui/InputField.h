@@ -12,7 +12,7 @@
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/Text.h"
 
-namespace engine {
+namespace engine::ui {
 
 class InputField : public Component, public IPointerDownHandler {
 public:
@@ -52,4 +52,4 @@ private:
     bool focused_ = false;
 };
 
-}  // namespace engine
+}  // namespace engine::ui

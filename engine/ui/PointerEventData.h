@@ -3,8 +3,10 @@
 #include "engine/core/Math.h"
 
 namespace engine {
-
 class GameObject;
+}
+
+namespace engine::ui {
 
 struct PointerEventData {
     Vector2 position;
@@ -16,4 +18,4 @@ struct PointerEventData {
     bool eligibleForClick = false;
 };
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -4,7 +4,7 @@
 // takes presses and clicks while drags go on to the scroll view.
 #include "engine/ui/PointerEventData.h"
 
-namespace engine {
+namespace engine::ui {
 
 #define INCHWORM_POINTER_HANDLER(Name, Method)            \
     class Name {                                          \
@@ -27,4 +27,4 @@ INCHWORM_POINTER_HANDLER(IScrollHandler, OnScroll)
 
 #undef INCHWORM_POINTER_HANDLER
 
-}  // namespace engine
+}  // namespace engine::ui

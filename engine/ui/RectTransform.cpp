@@ -7,7 +7,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 
-namespace engine {
+namespace engine::ui {
 namespace {
 
 UIFrame ScreenFrame() {
@@ -61,4 +61,4 @@ UIFrame RectTransform::frame() const {
 
 Canvas* RectTransform::canvas() const { return gameObject()->GetComponentInParent<Canvas>(); }
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -7,7 +7,7 @@
 #include "engine/render/Rect.h"
 #include "engine/ui/UIFrame.h"
 
-namespace engine {
+namespace engine::ui {
 
 class Canvas;
 
@@ -28,4 +28,4 @@ public:
     Canvas* canvas() const;        // the canvas above (or on) this object
 };
 
-}  // namespace engine
+}  // namespace engine::ui

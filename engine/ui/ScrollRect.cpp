@@ -5,7 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
-namespace engine {
+namespace engine::ui {
 
 Rect ScrollRect::ViewRect() const {
     if (RectTransform* v = viewport.get()) return v->GetScreenRect();
@@ -99,4 +99,4 @@ void ScrollRect::OnScroll(PointerEventData& data) {
     MoveContent({-data.scrollDelta.x * scrollSensitivity * s, -data.scrollDelta.y * scrollSensitivity * s});
 }
 
-}  // namespace engine
+}  // namespace engine::ui

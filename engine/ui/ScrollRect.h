@@ -9,7 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Scrollbar.h"
 
-namespace engine {
+namespace engine::ui {
 
 class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler,
                    public IScrollHandler {
@@ -47,4 +47,4 @@ private:
     Vector2 lastNormalized_{-1, -1};
 };
 
-}  // namespace engine
+}  // namespace engine::ui

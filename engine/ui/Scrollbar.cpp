@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 
-namespace engine {
+namespace engine::ui {
 namespace {
 
 bool Vertical(Scrollbar::Direction d) { return d == Scrollbar::Direction::BottomToTop || d == Scrollbar::Direction::TopToBottom; }
@@ -53,4 +53,4 @@ void Scrollbar::OnDrag(PointerEventData& data) {
     SetValue(value_ + d);
 }
 
-}  // namespace engine
+}  // namespace engine::ui

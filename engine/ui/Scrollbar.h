@@ -7,7 +7,7 @@
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/RectTransform.h"
 
-namespace engine {
+namespace engine::ui {
 
 class Scrollbar : public Component, public IBeginDragHandler, public IDragHandler {
 public:
@@ -34,4 +34,4 @@ private:
     float size_ = 0.2f;
 };
 
-}  // namespace engine
+}  // namespace engine::ui

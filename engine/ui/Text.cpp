@@ -10,7 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Font.h"
 
-namespace engine {
+namespace engine::ui {
 namespace {
 
 // Byte offset of the `chars`-th code point of a UTF-8 text.
@@ -76,4 +76,4 @@ void Text::Render(Renderer& r, const Rect& screen, float scale) {
     }
 }
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -7,7 +7,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
 
-namespace engine {
+namespace engine::ui {
 
 class Text : public Graphic {
 public:
@@ -36,4 +36,4 @@ private:
     FontStyle madeStyle_ = FontStyle::Normal;
 };
 
-}  // namespace engine
+}  // namespace engine::ui

@@ -6,7 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Rect.h"
 
-namespace engine {
+namespace engine::ui {
 
 struct UIFrame {
     Vector2 origin;     // screen pixels (y up) of the pivot
@@ -20,4 +20,4 @@ struct UIFrame {
     }
 };
 
-}  // namespace engine
+}  // namespace engine::ui

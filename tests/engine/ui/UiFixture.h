@@ -13,6 +13,8 @@
 
 namespace engine::test {
 
+using namespace engine::ui;
+
 class UiFixture : public ::testing::Test {
 protected:
     void SetUp() override {
