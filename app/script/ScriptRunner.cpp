@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/PointerHandlers.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/MyPlayerPrefs.h"
@@ -68,6 +69,15 @@ EventSystem& RequireEvents() {
     EventSystem* events = EventSystem::current();
     if (!events) throw Failure{"there is no UI event system"};
     return *events;
+}
+
+// The first object from `g` upwards with an enabled component taking pointer events of kind I.
+template <class I>
+GameObject* HandlerAbove(GameObject* g) {
+    for (; g; g = g->transform().parent() ? g->transform().parent()->gameObject() : nullptr)
+        for (const auto& c : g->components())
+            if (c->enabled() && dynamic_cast<I*>(c.get())) return g;
+    return nullptr;
 }
 
 // The screen centre of a UI element that must be the front-most thing there.
@@ -205,15 +215,21 @@ bool ScriptRunner::Run(const Script::Step& s, engine::Engine& engine) {
     return true;
 }
 
+// A press at the target's centre must reach the target, as the event system sends it: to the
+// first object upwards taking presses, else to the first taking clicks. A target that takes
+// clicks must then get the click.
 bool ScriptRunner::Click(const Script::Step& s, engine::Engine& engine) {
     EventSystem& events = RequireEvents();
     GameObject* target = Require(engine, s.name);
     const engine::Vector2 centre = FrontCentre(events, target);
-    GameObject* reached = events.ClickTargetAt(centre);
-    if (reached != target)
-        throw Failure{reached ? "a click at its centre reaches " + ObjectLookup::PathOf(reached) : "it takes no clicks"};
+    GameObject* hit = events.RaycastAt(centre);
+    GameObject* pressed = HandlerAbove<engine::ui::IPointerDownHandler>(hit);
+    if (!pressed) pressed = HandlerAbove<engine::ui::IPointerClickHandler>(hit);
+    if (pressed != target)
+        throw Failure{pressed ? "a click at its centre reaches " + ObjectLookup::PathOf(pressed) : "it takes no clicks"};
     if (auto* b = target->GetComponent<engine::ui::Button>(); b && !b->interactable()) throw Failure{"it is not interactable"};
-    if (events.ClickAt(target) != target) throw Failure{"the click did not reach it"};
+    const bool takesClicks = HandlerAbove<engine::ui::IPointerClickHandler>(hit) == target;
+    if (events.ClickAt(target) != target && takesClicks) throw Failure{"the click did not reach it"};
     return true;
 }
 
