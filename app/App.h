@@ -1,5 +1,6 @@
 #pragma once
 // The inchworm program without its command line: what to run and how, then the run itself.
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +16,8 @@ struct AppOptions {
     float frameTime = 1.0f / 60;  // headless frame length, seconds
     std::string scene;            // first scene instead of the boot scene
     std::vector<std::pair<std::string, std::string>> settings;  // --setting KEY=VALUE overrides
+    std::string script;           // steps to run (ScriptRunner); the exit code is the script's
+    std::optional<std::chrono::system_clock::time_point> clock;  // the wall clock at start
 };
 
 // Runs the game until it quits or the frame count is reached; returns the process exit code.

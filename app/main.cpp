@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "app/script/Iso8601.h"
 
 int main(int argc, char** argv) {
     inchworm::AppOptions o;
@@ -17,7 +18,17 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", o.scene, "Start in this scene instead of the boot scene");
     std::vector<std::string> settings;
     cli.add_option("--setting", settings, "Override a settings-file entry for this run (KEY=VALUE)");
+    cli.add_option("--script", o.script, "Run the steps of this script file; exit 0 when it passes, 1 when a step fails");
+    std::string clock;
+    cli.add_option("--clock", clock, "Set the wall clock at start (ISO-8601, e.g. 2024-05-01T12:00:00Z)");
     CLI11_PARSE(cli, argc, argv);
+    if (!clock.empty()) {
+        o.clock = inchworm::ParseIso8601(clock);
+        if (!o.clock) {
+            std::fprintf(stderr, "--clock expects an ISO-8601 time such as 2024-05-01T12:00:00Z, got \"%s\"\n", clock.c_str());
+            return 2;
+        }
+    }
     for (const auto& s : settings) {
         const auto eq = s.find('=');
         if (eq == std::string::npos || eq == 0) {

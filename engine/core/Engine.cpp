@@ -19,6 +19,16 @@ double SteadySeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Levels and scenes are torn down newest first, so the one to remove is usually the last.
+template <class T>
+void EraseFromBack(std::vector<T*>& list, T* item) {
+    for (size_t i = list.size(); i-- > 0;)
+        if (list[i] == item) {
+            list.erase(list.begin() + static_cast<long>(i));
+            return;
+        }
+}
+
 // Pre-order list of the objects under (and including) root.
 void Collect(GameObject& root, std::vector<GameObject*>& out) {
     out.push_back(&root);
@@ -157,7 +167,7 @@ void Engine::AddRoot(GameObject* o, Scene* s) {
 
 void Engine::RemoveRoot(GameObject* o) {
     if (!o->scene_) return;
-    std::erase(o->scene_->roots_, o);
+    EraseFromBack(o->scene_->roots_, o);
     o->scene_ = nullptr;
 }
 
@@ -265,8 +275,7 @@ void Engine::DestroyImmediate(GameObject* o) {
         }
     }
     if (o->transform_.parent_) {
-        auto& sib = o->transform_.parent_->children_;
-        std::erase(sib, &o->transform_);
+        EraseFromBack(o->transform_.parent_->children_, &o->transform_);
         o->transform_.parent_ = nullptr;
     } else {
         RemoveRoot(o);
@@ -595,7 +604,7 @@ void Engine::ApplySceneChange() {
 void Engine::DestroyAll(Scene& scene) {
     // OnDestroy may create objects; they go too, within reason.
     for (int round = 0; round < 8 && !scene.roots_.empty(); ++round)
-        for (GameObject* r : std::vector<GameObject*>(scene.roots_)) DestroyImmediate(r);
+        for (GameObject* r : std::vector<GameObject*>(scene.roots_.rbegin(), scene.roots_.rend())) DestroyImmediate(r);
     for (GameObject* r : scene.roots_) r->scene_ = nullptr;
     scene.roots_.clear();
 }

@@ -20,6 +20,7 @@ public:
 
     std::string tag = "Untagged";
     int layer = 0;  // physics layer, 0..31
+    bool isStatic = false;  // never moves after it is built (ground, grass, backdrop)
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }

@@ -53,7 +53,9 @@ public:
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
 
-    // Listener bits: a listener registers once, then watches the transforms it cares about.
+    // Listener bits: a listener registers once, then watches the transforms it cares about. A
+    // listener hears a change once until the pose is read again (reading re-arms it), so one that
+    // defers its work must read the pose when it does it.
     static int RegisterListener(TransformListener* listener);
     static void UnregisterListener(int bit);
     void Watch(int bit, bool on);

@@ -1,28 +1,28 @@
 #include "game/core/AlertWindow.h"
 
-#include "game/core/TextLabel.h"
+#include "engine/core/GameObject.h"
 
 namespace VexoTools::Common {
 namespace {
 
-void ShowButton(const engine::Ref<engine::GameObject>& button, const engine::Ref<engine::Component>& label, const std::string& text) {
+void ShowButton(engine::ui::Button* button, engine::ui::Text* label, const std::string& text) {
     if (!button) return;
     if (text.empty()) {
-        button->SetActive(false);
+        button->gameObject()->SetActive(false);
         return;
     }
-    button->SetActive(true);
-    if (auto* l = AsLabel(label)) l->SetText(text);
+    button->gameObject()->SetActive(true);
+    if (label) label->SetText(text);
 }
 
 }  // namespace
 
 void AlertWindow::Show(const std::string& text, const std::string& refuse, const std::string& accept, engine::Color colour) {
-    ShowButton(btnRefuse, lblRefuse, refuse);
-    ShowButton(btnAccept, lblAccept, accept);
+    ShowButton(btnRefuse.get(), lblRefuse.get(), refuse);
+    ShowButton(btnAccept.get(), lblAccept.get(), accept);
     gameObject()->SetActive(true);
-    if (auto* l = AsLabel(lblText)) {
-        l->SetColor(colour);
+    if (engine::ui::Text* l = lblText.get()) {
+        l->color = colour;
         l->SetText(text);
     }
 }

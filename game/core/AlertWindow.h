@@ -5,19 +5,20 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 
 namespace VexoTools::Common {
 
 class AlertWindow : public engine::Component {
 public:
-    engine::Ref<engine::Component> lblText;    // text labels (TextLabel)
-    engine::Ref<engine::GameObject> btnAccept;
-    engine::Ref<engine::GameObject> btnRefuse;
-    engine::Ref<engine::Component> lblAccept;
-    engine::Ref<engine::Component> lblRefuse;
+    engine::Ref<engine::ui::Text> lblText;
+    engine::Ref<engine::ui::Button> btnAccept;
+    engine::Ref<engine::ui::Button> btnRefuse;
+    engine::Ref<engine::ui::Text> lblAccept;
+    engine::Ref<engine::ui::Text> lblRefuse;
     std::function<void(bool)> onAction;
 
     // An empty button text hides that button.

@@ -2,11 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "game/core/TextLabel.h"
 
 namespace VexoUtils {
-
-using VexoTools::Common::AsLabel;
 
 Logger* Logger::Instance() {
     if (!instance) {
@@ -18,16 +15,19 @@ Logger* Logger::Instance() {
     return instance.get();
 }
 
-void Logger::FindConsole() { console = VexoTools::Common::LabelOf(engine::GameObject::FindWithTag("Console")); }
+void Logger::FindConsole() {
+    engine::GameObject* go = engine::GameObject::FindWithTag("Console");
+    console = go ? go->GetComponent<engine::ui::Text>() : nullptr;
+}
 
 void Logger::Log(const std::string& text) {
-    if (!AsLabel(console)) FindConsole();
-    if (auto* label = AsLabel(console)) label->SetText(label->GetText() + text + "\n");
+    if (!console) FindConsole();
+    if (engine::ui::Text* label = console.get()) label->SetText(label->text() + text + "\n");
     engine::Log::Info(text);
 }
 
 void Logger::Clear() {
-    if (auto* label = AsLabel(console)) label->SetText("");
+    if (engine::ui::Text* label = console.get()) label->SetText("");
 }
 
 }  // namespace VexoUtils

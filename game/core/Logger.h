@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Text.h"
 
 namespace VexoUtils {
 
@@ -13,7 +14,7 @@ public:
     static inline engine::Ref<Logger> instance;
     static Logger* Instance();
 
-    engine::Ref<engine::Component> console;  // a text label (VexoTools::Common::TextLabel)
+    engine::Ref<engine::ui::Text> console;  // the text label of the object tagged "Console"
 
     void Log(const std::string& text);
     void Clear();

@@ -1,29 +1,16 @@
 #include "game/core/MenuManager.h"
 
-#include <algorithm>
-
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/ui/RectTransform.h"
 
 namespace VexoTools::Common {
-namespace {
-
-std::vector<engine::Ref<engine::GameObject>>& MenusFolder() {
-    static std::vector<engine::Ref<engine::GameObject>> folder;
-    return folder;
-}
-
-}  // namespace
-
-void MenuManager::AddMenuTemplate(engine::GameObject* templateRoot) {
-    if (templateRoot) MenusFolder().emplace_back(templateRoot);
-}
 
 std::vector<engine::GameObject*> MenuManager::MenuTemplates() {
-    auto& folder = MenusFolder();
-    std::erase_if(folder, [](auto& r) { return !r; });
     std::vector<engine::GameObject*> out;
-    for (auto& r : folder) out.push_back(r.get());
+    for (const std::string& path : engine::Resources::List("Menus"))
+        if (engine::GameObject* tpl = engine::Resources::Load(path)) out.push_back(tpl);
     return out;
 }
 
@@ -44,16 +31,25 @@ void MenuManager::Awake() {
     }
     instance = this;
     if (!canvas) {
-        // The UI layer's screen canvas (overlay, 1920 x 1080 scaler, hit-testing) joins this object.
+        // A screen overlay scaled to keep the whole 1920 x 1080 reference area in view; enabled
+        // canvases take part in the UI's hit testing.
         engine::GameObject* c = engine::GameObject::Create("MenuCanvas");
         c->layer = kUILayer;
-        canvas = c;
+        c->AddComponent<engine::ui::RectTransform>();
+        auto* cv = c->AddComponent<engine::ui::Canvas>();
+        cv->uiScaleMode = engine::ui::Canvas::ScaleMode::ScaleWithScreenSize;
+        cv->referenceResolution = {1920, 1080};
+        cv->screenMatchMode = engine::ui::Canvas::ScreenMatchMode::FitInside;
+        canvas = cv;
     }
     for (engine::GameObject* tpl : MenuTemplates()) {
         if (!tpl->GetComponent<AlertWindow>()) continue;
         engine::GameObject* go = engine::Instantiate(*tpl, &canvas->transform());
         go->transform().SetLocalScale({1, 1, 1});
-        go->transform().SetLocalPosition({0, 0, 0});
+        auto* rt = go->GetComponent<engine::ui::RectTransform>();
+        if (!rt) rt = go->AddComponent<engine::ui::RectTransform>();
+        rt->sizeDelta = {0, 0};
+        rt->anchoredPosition = {0, 0};
         go->SetActive(false);
         alertWindow = go->GetComponent<AlertWindow>();
         engine::Log::Info("Alert pref found");
@@ -80,6 +76,8 @@ bool MenuManager::RegisterMenu(const std::string& name, IMenu* menu) {
     menus[name] = menu;
     engine::GameObject* go = menu->gameObject();
     if (canvas) go->transform().SetParent(&canvas->transform(), false);
+    // Graphics draw themselves in this UI, so the rectangle is all a menu may lack.
+    if (!go->GetComponent<engine::ui::RectTransform>()) go->AddComponent<engine::ui::RectTransform>();
     go->layer = kUILayer;
     go->SetActive(false);
     return true;

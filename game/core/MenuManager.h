@@ -1,8 +1,8 @@
 #pragma once
 // Shows full-screen menus by name over the current scene, with a stack for going back. Menus are
 // registered instances, or copies made on demand from the templates of the resource folder "Menus"
-// (templates that game/scenes adds with AddMenuTemplate). One manager per scene: it is not kept
-// across scene loads, and the next Instance() after a load makes a new one.
+// (engine::Resources paths "Menus/..." whose root holds an IMenu or an AlertWindow). One manager per
+// scene: it is not kept across scene loads, and the next Instance() after a load makes a new one.
 #include <any>
 #include <functional>
 #include <map>
@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Canvas.h"
 #include "game/core/AlertWindow.h"
 #include "game/core/IMenu.h"
 
@@ -25,12 +26,10 @@ public:
     static inline engine::Ref<MenuManager> instance;
     static MenuManager* Instance();
 
-    // The resource folder "Menus": engine templates (Engine::CreateTemplate) whose root holds an
-    // IMenu or an AlertWindow. Templates of a torn-down engine drop out by themselves.
-    static void AddMenuTemplate(engine::GameObject* templateRoot);
+    // The templates of the resource folder "Menus", in registration order.
     static std::vector<engine::GameObject*> MenuTemplates();
 
-    engine::Ref<engine::GameObject> canvas;  // designer-set or created as "MenuCanvas"
+    engine::Ref<engine::ui::Canvas> canvas;  // designer-set or created as "MenuCanvas"
     std::map<std::string, engine::Ref<IMenu>> menus;
     std::vector<engine::Ref<IMenu>> menuStack;  // oldest first
     std::vector<engine::Ref<IMenu>> allMenus;   // the menu templates

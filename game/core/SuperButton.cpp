@@ -6,31 +6,31 @@ namespace VexoTools::Common {
 
 void SuperButton::Awake() { scale = transform().localScale(); }
 
-void SuperButton::OnPointerDown(const PointerEvent& e) {
+void SuperButton::OnPointerDown(engine::ui::PointerEventData& e) {
     scale = transform().localScale();
     transform().SetLocalScale(scale * kPressedScale);
     draggedDist = 0;
     startPos = e.position;
 }
 
-void SuperButton::OnBeginDrag(const PointerEvent& e) {
-    if (DragReceiver* r = Receiver()) r->OnBeginDrag(e);
+void SuperButton::OnBeginDrag(engine::ui::PointerEventData& e) {
+    if (engine::ui::ScrollRect* r = dragReceiver.get()) r->OnBeginDrag(e);
 }
 
-void SuperButton::OnDrag(const PointerEvent& e) {
+void SuperButton::OnDrag(engine::ui::PointerEventData& e) {
     draggedDist += e.delta.magnitude();
-    if (DragReceiver* r = Receiver()) r->OnDrag(e);
+    if (engine::ui::ScrollRect* r = dragReceiver.get()) r->OnDrag(e);
 }
 
-void SuperButton::OnEndDrag(const PointerEvent& e) {
-    if (DragReceiver* r = Receiver()) r->OnEndDrag(e);
+void SuperButton::OnEndDrag(engine::ui::PointerEventData& e) {
+    if (engine::ui::ScrollRect* r = dragReceiver.get()) r->OnEndDrag(e);
 }
 
-void SuperButton::OnPointerClick(const PointerEvent& e) {
+void SuperButton::OnPointerClick(engine::ui::PointerEventData& e) {
     transform().SetLocalScale(scale);
     if (draggedDist <= kClickSlop && engine::Vector2::Distance(e.position, startPos) <= kClickSlop) onClick.Invoke();
 }
 
-void SuperButton::OnPointerExit() { transform().SetLocalScale(scale); }
+void SuperButton::OnPointerExit(engine::ui::PointerEventData&) { transform().SetLocalScale(scale); }
 
 }  // namespace VexoTools::Common

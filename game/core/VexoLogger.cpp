@@ -2,11 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "game/core/TextLabel.h"
 
 namespace VexoUtils {
-
-using VexoTools::Common::AsLabel;
 
 void VexoLogger::Awake() {
     if (instance && instance.get() != this) {
@@ -21,7 +18,7 @@ void VexoLogger::Write(engine::Log::Level level, const std::string& prefix, cons
     VexoLogger* self = instance.get();
     if (!self || self->disable) return;
     engine::Log::Write(level, text);
-    if (auto* label = AsLabel(self->console)) label->SetText(label->GetText() + prefix + text + "\n");
+    if (engine::ui::Text* label = self->console.get()) label->SetText(label->text() + prefix + text + "\n");
 }
 
 void VexoLogger::Log(const std::string& text) { Write(engine::Log::Level::Info, "", text); }
@@ -30,7 +27,7 @@ void VexoLogger::LogError(const std::string& text) { Write(engine::Log::Level::E
 
 void VexoLogger::Clear() {
     if (VexoLogger* self = instance.get())
-        if (auto* label = AsLabel(self->console)) label->SetText("");
+        if (engine::ui::Text* label = self->console.get()) label->SetText("");
 }
 
 }  // namespace VexoUtils

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Text.h"
 
 namespace VexoUtils {
 
@@ -13,7 +14,7 @@ class VexoLogger : public engine::Component {
 public:
     static inline engine::Ref<VexoLogger> instance;
 
-    engine::Ref<engine::Component> console;  // a text label (VexoTools::Common::TextLabel), designer-set
+    engine::Ref<engine::ui::Text> console;  // designer-set
     bool disable = false;
 
     static void Log(const std::string& text);

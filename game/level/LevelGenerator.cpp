@@ -46,6 +46,7 @@ std::vector<SpritePtr> FindSprites(const std::vector<std::string>& names, const 
 
 GameObject* MakeSprite(const char* name, GameObject* parent, const SpritePtr& sprite, int order, Vector3 at) {
     GameObject* g = GameObject::Create(name, parent);
+    g->isStatic = true;  // every piece the generator lays stays where it is put
     auto* r = g->AddComponent<SpriteRenderer>();
     r->SetSprite(sprite);
     r->sortingOrder = order;

@@ -105,7 +105,12 @@ TEST_F(BadInput, TheRequestLogHasOneLinePerRequestAndNoNames) {
   Call("user", {{"name", "SecretAnn"}});
   Call("get_score", {{"name", "SecretAnn"}});
   Get("/multiplayer/multiLeaderboard.php?action=x%0Ay&game=G");
-  const std::string log = Log();
+  // The server writes its line after the answer has gone out, so the last one may lag a little.
+  std::string log = Log();
+  for (int i = 0; i < 200 && std::count(log.begin(), log.end(), '\n') < 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    log = Log();
+  }
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
   EXPECT_EQ(log.find("SecretAnn"), std::string::npos) << log;
   EXPECT_NE(log.find("action=user game=G 200"), std::string::npos) << log;

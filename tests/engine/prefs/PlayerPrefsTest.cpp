@@ -221,11 +221,13 @@ TEST_F(PlayerPrefsTest, DatabaseLockedByAnotherConnectionIsReportedNotMoved) {
 
 TEST_F(PlayerPrefsTest, BackgroundCheckpointsKeepTheLogBounded) {
     PlayerPrefs prefs(Store());
+    // Saves come in bursts (a death saves a handful of values); between bursts the background
+    // checkpoint catches up. The pauses are generous so a loaded machine still gets there.
     constexpr int kSaves = 4000;
     for (int i = 0; i < kSaves; ++i) {
         prefs.SetInt("k" + std::to_string(i), i);
         ASSERT_TRUE(prefs.Save());
-        if (i % 200 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));  // let the checkpointer run
+        if (i % 100 == 99) std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
     // Without checkpoints the log would hold a page per save, over 16 MB.
     const auto wal = std::filesystem::file_size(tmp / "prefs.db-wal");

@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the framework tests: a log capture and a plain text label.
+// Shared pieces of the framework tests: a log capture.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -7,7 +7,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "game/core/TextLabel.h"
 
 namespace framework_test {
 
@@ -34,15 +33,6 @@ public:
 
 private:
     int token_ = 0;
-};
-
-class PlainLabel : public engine::Component, public VexoTools::Common::TextLabel {
-public:
-    std::string text;
-    engine::Color color;
-    std::string GetText() const override { return text; }
-    void SetText(const std::string& t) override { text = t; }
-    void SetColor(engine::Color c) override { color = c; }
 };
 
 }  // namespace framework_test

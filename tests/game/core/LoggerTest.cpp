@@ -2,13 +2,14 @@
 
 #include "FrameworkTestSupport.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Text.h"
 #include "game/core/EnableTracker.h"
 #include "game/core/Logger.h"
 #include "game/core/VexoLogger.h"
 
 using namespace engine;
+using namespace engine::ui;
 using framework_test::LogCapture;
-using framework_test::PlainLabel;
 using VexoUtils::EnableTracker;
 using VexoUtils::Logger;
 using VexoUtils::VexoLogger;
@@ -25,13 +26,13 @@ TEST(LoggerTest, ConsoleIsFoundByTagEvenWhenItComesLater) {
     logger->Log("before");  // no console yet: engine log only
     auto* consoleGo = GameObject::Create("Console");
     consoleGo->tag = "Console";
-    auto* label = consoleGo->AddComponent<PlainLabel>();
+    auto* label = consoleGo->AddComponent<Text>();
     logger->Log("one");
     logger->Log("two");
-    EXPECT_EQ(label->text, "one\ntwo\n");
+    EXPECT_EQ(label->text(), "one\ntwo\n");
     EXPECT_EQ(log.lines, (std::vector<std::string>{"before", "one", "two"}));
     logger->Clear();
-    EXPECT_EQ(label->text, "");
+    EXPECT_EQ(label->text(), "");
 }
 
 TEST(LoggerTest, InstanceTakesALoggerPlacedInTheScene) {
@@ -47,13 +48,13 @@ TEST(VexoLoggerTest, SilentWithoutInstanceOrWhenDisabledPrefixesOnConsole) {
     EXPECT_TRUE(log.lines.empty());
 
     auto* go = GameObject::Create("VexoLogger");
-    auto* label = GameObject::Create("Label")->AddComponent<PlainLabel>();
+    auto* label = GameObject::Create("Label")->AddComponent<Text>();
     auto* vl = go->AddComponent<VexoLogger>();
     vl->console = label;
     VexoLogger::Log("a");
     VexoLogger::LogWarning("b");
     VexoLogger::LogError("c");
-    EXPECT_EQ(label->text, "a\n!!!!!b\n?????c\n");
+    EXPECT_EQ(label->text(), "a\n!!!!!b\n?????c\n");
     EXPECT_EQ(log.levels, (std::vector<Log::Level>{Log::Level::Info, Log::Level::Warning, Log::Level::Error}));
     EXPECT_EQ(log.lines, (std::vector<std::string>{"a", "b", "c"}));
 
@@ -62,7 +63,7 @@ TEST(VexoLoggerTest, SilentWithoutInstanceOrWhenDisabledPrefixesOnConsole) {
     EXPECT_EQ(log.lines.size(), 3u);
     vl->disable = false;
     VexoLogger::Clear();
-    EXPECT_EQ(label->text, "");
+    EXPECT_EQ(label->text(), "");
 }
 
 TEST(VexoLoggerTest, ASecondCopyRemovesItself) {

@@ -2,15 +2,18 @@
 
 #include "FrameworkTestSupport.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Resources.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/core/AlertWindow.h"
 #include "game/core/EventManager.h"
 #include "game/core/IMenu.h"
 #include "game/core/MenuManager.h"
 
 using namespace engine;
+using namespace engine::ui;
 using namespace VexoTools::Common;
 using framework_test::LogCapture;
-using framework_test::PlainLabel;
 
 namespace {
 
@@ -31,11 +34,8 @@ struct MenuManagerTest : ::testing::Test {
     LogCapture log;
     void SetUp() override {
         Shows().clear();
-        for (const char* name : {"A", "B", "C"}) {
-            GameObject* tpl = engine.CreateTemplate(name);
-            tpl->AddComponent<TestMenu>()->menuName = name;
-            MenuManager::AddMenuTemplate(tpl);
-        }
+        for (std::string name : {"A", "B", "C"})
+            Resources::Register("Menus/" + name, [name](GameObject& tpl) { tpl.AddComponent<TestMenu>()->menuName = name; });
     }
     MenuManager* mm() { return MenuManager::Instance(); }
     GameObject* Shown(const std::string& name) {
@@ -48,8 +48,8 @@ TEST_F(MenuManagerTest, CreationMakesACanvasAndFindsTheTemplates) {
     MenuManager* m = mm();
     EXPECT_EQ(m->gameObject()->name, "MenuManager");
     ASSERT_TRUE(m->canvas);
-    EXPECT_EQ(m->canvas->name, "MenuCanvas");
-    EXPECT_EQ(m->canvas->layer, MenuManager::kUILayer);
+    EXPECT_EQ(m->canvas->gameObject()->name, "MenuCanvas");
+    EXPECT_EQ(m->canvas->gameObject()->layer, MenuManager::kUILayer);
     EXPECT_EQ(m->allMenus.size(), 3u);
     EXPECT_FALSE(m->alertWindow);
     EXPECT_TRUE(log.Has("Finish initializing"));
@@ -160,16 +160,14 @@ class AlertFixture : public MenuManagerTest {
 protected:
     void SetUp() override {
         MenuManagerTest::SetUp();
-        GameObject* tpl = engine.CreateTemplate("Alert");
-        auto* w = tpl->AddComponent<AlertWindow>();
-        w->lblText = GameObject::Create("Text", tpl)->AddComponent<PlainLabel>();
-        GameObject* accept = GameObject::Create("Accept", tpl);
-        GameObject* refuse = GameObject::Create("Refuse", tpl);
-        w->btnAccept = accept;
-        w->btnRefuse = refuse;
-        w->lblAccept = GameObject::Create("Label", accept)->AddComponent<PlainLabel>();
-        w->lblRefuse = GameObject::Create("Label", refuse)->AddComponent<PlainLabel>();
-        MenuManager::AddMenuTemplate(tpl);
+        Resources::Register("Menus/Alert", [](GameObject& tpl) {
+            auto* w = tpl.AddComponent<AlertWindow>();
+            w->lblText = GameObject::Create("Text", &tpl)->AddComponent<Text>();
+            w->btnAccept = GameObject::Create("Accept", &tpl)->AddComponent<Button>();
+            w->btnRefuse = GameObject::Create("Refuse", &tpl)->AddComponent<Button>();
+            w->lblAccept = GameObject::Create("Label", w->btnAccept->gameObject())->AddComponent<Text>();
+            w->lblRefuse = GameObject::Create("Label", w->btnRefuse->gameObject())->AddComponent<Text>();
+        });
     }
 };
 
@@ -179,22 +177,22 @@ TEST_F(AlertFixture, AlertShowsItsButtonsAndAnswersOnce) {
     EXPECT_TRUE(log.Has("Alert pref found"));
     EXPECT_FALSE(w->gameObject()->activeSelf());
     EXPECT_EQ(w->transform().parent(), &mm()->canvas->transform());
-    EXPECT_EQ(w->gameObject()->transform().Find("Text")->gameObject()->GetComponent<PlainLabel>(), w->lblText.get());
+    EXPECT_EQ(w->gameObject()->transform().Find("Text")->gameObject()->GetComponent<Text>(), w->lblText.get());
 
     std::vector<bool> answers;
     mm()->ShowAlert("Quit?", 600, 400, [&](bool a) { answers.push_back(a); }, "", "Yes", Color{1, 0, 0, 1});
     EXPECT_TRUE(w->gameObject()->activeSelf());
-    EXPECT_FALSE(w->btnRefuse->activeSelf());
-    EXPECT_TRUE(w->btnAccept->activeSelf());
-    auto* text = static_cast<PlainLabel*>(w->lblText.get());
-    EXPECT_EQ(text->text, "Quit?");
+    EXPECT_FALSE(w->btnRefuse->gameObject()->activeSelf());
+    EXPECT_TRUE(w->btnAccept->gameObject()->activeSelf());
+    Text* text = w->lblText.get();
+    EXPECT_EQ(text->text(), "Quit?");
     EXPECT_EQ(text->color, (Color{1, 0, 0, 1}));
-    EXPECT_EQ(static_cast<PlainLabel*>(w->lblAccept.get())->text, "Yes");
+    EXPECT_EQ(w->lblAccept->text(), "Yes");
     w->Accept();
     EXPECT_FALSE(w->gameObject()->activeSelf());
 
     mm()->ShowAlert("Again?", 0, 0, [&](bool a) { answers.push_back(a); }, "No", "Yes");
-    EXPECT_TRUE(w->btnRefuse->activeSelf());
+    EXPECT_TRUE(w->btnRefuse->gameObject()->activeSelf());
     EXPECT_EQ(text->color, (Color{1, 1, 1, 1}));
     w->Reject();
     EXPECT_EQ(answers, (std::vector<bool>{true, false}));

@@ -2,6 +2,7 @@
 
 #include "FrameworkTestSupport.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "game/core/DataProvider.h"
 #include "game/core/LoadingMenu.h"
@@ -37,11 +38,11 @@ struct SceneLoaderTest : ::testing::Test {
         RecordingLoadingMenu::shows = 0;
         RecordingLoadingMenu::shownAt = -1;
         RecordingLoadingMenu::provider.reset();
-        GameObject* tpl = engine.CreateTemplate("LoadingMenu");
-        auto* menu = tpl->AddComponent<RecordingLoadingMenu>();
-        menu->menuName = "LoadingMenu";
-        menu->image = GameObject::Create("Spinner", tpl);
-        MenuManager::AddMenuTemplate(tpl);
+        Resources::Register("Menus/LoadingMenu", [](GameObject& tpl) {
+            auto* menu = tpl.AddComponent<RecordingLoadingMenu>();
+            menu->menuName = "LoadingMenu";
+            menu->image = GameObject::Create("Spinner", &tpl);
+        });
         // Background loads of 10 frames (0.2 s) and of 100 frames (2 s).
         SceneManager::Register("Quick", [](Scene&) { GameObject::Create("quick"); }, 10);
         SceneManager::Register("Slow", [](Scene&) { GameObject::Create("slow"); }, 100);

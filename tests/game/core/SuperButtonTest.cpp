@@ -1,72 +1,110 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
-#include "game/core/DragReceiver.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "game/core/SuperButton.h"
 
 using namespace engine;
+using namespace engine::ui;
 using namespace VexoTools::Common;
 
 namespace {
 
-class ScrollArea : public Component, public DragReceiver {
+class CountingScroll : public ScrollRect {
 public:
-    Vector2 scrolled;
-    int begins = 0, ends = 0;
-    void OnBeginDrag(const PointerEvent&) override { ++begins; }
-    void OnDrag(const PointerEvent& e) override { scrolled += e.delta; }
-    void OnEndDrag(const PointerEvent&) override { ++ends; }
+    int begins = 0, drags = 0, ends = 0;
+    void OnBeginDrag(PointerEventData& d) override { ++begins, ScrollRect::OnBeginDrag(d); }
+    void OnDrag(PointerEventData& d) override { ++drags, ScrollRect::OnDrag(d); }
+    void OnEndDrag(PointerEventData& d) override { ++ends, ScrollRect::OnEndDrag(d); }
+};
+
+GameObject* Box(const char* name, GameObject* parent, Vector2 size) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->AddComponent<RectTransform>()->sizeDelta = size;
+    go->AddComponent<Image>();
+    return go;
+}
+
+// A canvas with a vertical scroll view whose content holds one SuperButton, driven through the
+// UI's own event dispatch and hit testing.
+struct ScrollScene {
+    Engine engine;
+    EventSystem events;
+    CountingScroll* scroll;
+    RectTransform* content;
+    SuperButton* button;
+    int clicks = 0;
+    Vector2 pointer;
+
+    ScrollScene() {
+        GameObject* canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<Canvas>();
+        GameObject* view = Box("View", canvas, {400, 400});
+        scroll = view->AddComponent<CountingScroll>();
+        scroll->horizontal = false;
+        GameObject* c = Box("Content", view, {400, 1000});
+        content = c->GetComponent<RectTransform>();
+        scroll->content = content;
+        GameObject* b = Box("Button", c, {200, 100});
+        b->transform().SetLocalScale({2, 2, 1});
+        button = b->AddComponent<SuperButton>();
+        button->dragReceiver = scroll;
+        button->onClick.AddListener([this] { ++clicks; });
+        engine.Frame(0.02f);
+        pointer = b->GetComponent<RectTransform>()->GetScreenRect().center();
+        Pointer(false);
+    }
+    void Pointer(bool down) {
+        events.SetPointer({pointer, down, false, true, {}});
+        events.UIEvents();
+    }
 };
 
 struct DragCase {
     const char* what;
-    std::vector<Vector2> moves;
-    Vector2 release;
+    std::vector<Vector2> moves;  // one frame each, pointer held
     bool clicks;
+    bool drags;
 };
 
-TEST(SuperButtonTest, ClicksOnlyWhenThePointerHardlyMoved) {
+TEST(SuperButtonTest, ClicksOnlyWhenThePointerHardlyMovedAndPassesDragsToTheScrollView) {
     const std::vector<DragCase> cases{
-        {"no drag", {}, {100, 100}, true},
-        {"12 units away", {{6, 0}, {6, 0}}, {112, 100}, false},
-        {"5 there and back", {{5, 0}, {-5, 0}}, {100, 100}, true},
-        {"6 there and back", {{6, 0}, {-6, 0}}, {100, 100}, false},
-        {"released 11 units off without drag", {}, {111, 100}, false},
+        {"no drag", {}, true, false},
+        {"12 units away", {{0, 6}, {0, 6}}, false, true},
+        {"5 there and back", {{0, 5}, {0, -5}}, true, false},
+        {"18 dragged, back at the press", {{0, 6}, {0, 6}, {0, -6}, {0, -6}}, false, true},
+        {"one jump of 11", {{0, 11}}, false, true},
     };
     for (const auto& c : cases) {
-        Engine engine;
-        auto* scroll = GameObject::Create("Scroll")->AddComponent<ScrollArea>();
-        auto* go = GameObject::Create("Button", scroll->gameObject());
-        go->transform().SetLocalScale({2, 2, 1});
-        auto* b = go->AddComponent<SuperButton>();
-        b->dragReceiver = scroll;
-        int clicks = 0;
-        b->onClick.AddListener([&] { ++clicks; });
-
-        Vector2 pos{100, 100};
-        b->OnPointerDown({pos, {}});
-        EXPECT_FLOAT_EQ(go->transform().localScale().x, 1.8f) << c.what;
-        if (!c.moves.empty()) b->OnBeginDrag({pos, {}});
+        ScrollScene s;
+        s.Pointer(true);
+        EXPECT_FLOAT_EQ(s.button->transform().localScale().x, 1.8f) << c.what;
         for (Vector2 d : c.moves) {
-            pos += d;
-            b->OnDrag({pos, d});
+            s.pointer += d;
+            s.Pointer(true);
         }
-        if (!c.moves.empty()) b->OnEndDrag({pos, {}});
-        b->OnPointerClick({c.release, {}});
-        EXPECT_EQ(clicks, c.clicks ? 1 : 0) << c.what;
-        EXPECT_FLOAT_EQ(go->transform().localScale().x, 2.0f) << c.what;
-        EXPECT_EQ(scroll->begins, c.moves.empty() ? 0 : 1) << c.what;
-        EXPECT_EQ(scroll->scrolled, (pos - Vector2{100, 100})) << c.what;
+        s.Pointer(false);
+        EXPECT_EQ(s.clicks, c.clicks ? 1 : 0) << c.what;
+        EXPECT_FLOAT_EQ(s.button->transform().localScale().x, 2.0f) << c.what;
+        EXPECT_EQ(s.scroll->begins, c.drags ? 1 : 0) << c.what;
+        EXPECT_EQ(s.scroll->ends, c.drags ? 1 : 0) << c.what;
+        EXPECT_EQ(s.scroll->drags > 0, c.drags) << c.what;
     }
 }
 
 TEST(SuperButtonTest, LeavingTheButtonRestoresItsScale) {
-    Engine engine;
-    auto* b = GameObject::Create("Button")->AddComponent<SuperButton>();
-    b->OnPointerDown({{0, 0}, {}});
-    EXPECT_FLOAT_EQ(b->transform().localScale().x, 0.9f);
-    b->OnPointerExit();
-    EXPECT_FLOAT_EQ(b->transform().localScale().x, 1.0f);
+    ScrollScene s;
+    s.Pointer(true);
+    EXPECT_FLOAT_EQ(s.button->transform().localScale().x, 1.8f);
+    s.pointer += {500, 0};  // off the button and the scroll view
+    s.Pointer(true);
+    EXPECT_FLOAT_EQ(s.button->transform().localScale().x, 2.0f);
+    s.Pointer(false);
+    EXPECT_EQ(s.clicks, 0);
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/Replay.h"
+
+using inchworm::Replay;
+using inchworm::ReplayEvent;
+
+namespace {
+
+TEST(Replay, RoundTripKeepsEveryFrameTimeAndEventExactly) {
+    Replay r;
+    r.level = 3;
+    r.seed = -2147483647 - 1;
+    r.screenWidth = 1280;
+    r.screenHeight = 720;
+    r.frameTimes = {1 / 60.f, 1 / 60.f, 1 / 60.f, 0.0333333f, 1 / 60.f};
+    r.events.push_back({1, ReplayEvent::Kind::Mouse, 0, "down", 960.25f, 540.125f, ""});
+    r.events.push_back({2, ReplayEvent::Kind::Mouse, 0, "up", 960.25f, 540.125f, ""});
+    r.events.push_back({2, ReplayEvent::Kind::Touch, 7, "began", 0.1f, 1079.9f, ""});
+    r.events.push_back({4, ReplayEvent::Kind::Key, 0, "down", 0, 0, "space"});
+    const auto text = r.Serialize();
+    auto back = Replay::Parse(text, "r.replay");
+    ASSERT_TRUE(std::holds_alternative<Replay>(back)) << std::get<std::string>(back);
+    const Replay& b = std::get<Replay>(back);
+    EXPECT_EQ(b.level, 3);
+    EXPECT_EQ(b.seed, r.seed);
+    EXPECT_EQ(b.frameTimes, r.frameTimes);
+    ASSERT_EQ(b.events.size(), 4u);
+    EXPECT_EQ(b.events[0].x, 960.25f);
+    EXPECT_EQ(b.events[2].y, 1079.9f);
+    EXPECT_EQ(b.events[3].key, "space");
+    EXPECT_EQ(b.Serialize(), text);
+
+    const auto path = std::filesystem::temp_directory_path() / "inchworm-replay-test.replay";
+    std::string error;
+    ASSERT_TRUE(r.Save(path.string(), &error)) << error;
+    auto loaded = Replay::Load(path.string());
+    ASSERT_TRUE(std::holds_alternative<Replay>(loaded));
+    EXPECT_EQ(std::get<Replay>(loaded).Serialize(), text);
+    std::filesystem::remove(path);
+}
+
+TEST(Replay, BadFilesNameTheLineAndTheProblem) {
+    const std::string head = "inchworm-replay 1\nlevel 0\nseed 5\n";
+    struct Row { std::string text, expected; };
+    const Row rows[] = {
+        {"", "empty"},
+        {"replay 1\n", ":1: expected \"inchworm-replay 1\""},
+        {"inchworm-replay 2\n", "unsupported version 2"},
+        {head, "no frames"},
+        {"inchworm-replay 1\nseed 5\nframes 1 0.1\n", "no level line"},
+        {head + "frames 10 0\n", ":4: frames"},
+        {head + "frames 10 nan\n", ":4: frames"},
+        {head + "frames 1 0.1\nmouse 5 0 down 1 2\nmouse 4 0 up 1 2\n", ":6: mouse: expected a frame number (in order)"},
+        {head + "frames 1 0.1\nmouse 1 9 down 1 2\n", "unknown button or phase"},
+        {head + "frames 1 0.1\ntouch 1 1 sideways 1 2\n", "unknown button or phase"},
+        {head + "frames 1 0.1\nkey 1 space pressed\n", "key: expected down or up"},
+        {head + "frames 1 0.1\njump 1\n", "unknown entry \"jump\""},
+        {head + "level -1\nframes 1 0.1\n", "level: expected a level index"},
+        {head + "seed 99999999999\nframes 1 0.1\n", "seed: expected a 32-bit integer"},
+        {head + "frames 99999999999 0.1\n", "too many frames"},
+    };
+    for (const auto& row : rows) {
+        auto r = Replay::Parse(row.text, "f.replay");
+        ASSERT_TRUE(std::holds_alternative<std::string>(r)) << row.text;
+        EXPECT_NE(std::get<std::string>(r).find(row.expected), std::string::npos)
+            << std::get<std::string>(r) << " / wanted: " << row.expected;
+        EXPECT_EQ(std::get<std::string>(r).rfind("f.replay", 0), 0u);
+    }
+    auto missing = Replay::Load("/nonexistent/x.replay");
+    EXPECT_TRUE(std::holds_alternative<std::string>(missing));
+}
+
+}  // namespace
