@@ -1,0 +1,28 @@
+#include "engine/render/AtlasSprites.h"
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+int AtlasSprites::Load(const Atlas& atlas, SpriteSource& source) {
+    std::vector<std::shared_ptr<Texture>> pages;
+    for (const AtlasPage& p : atlas.Pages()) pages.push_back(source.AddTexture(p.width, p.height, p.rgba));
+    int added = 0;
+    for (const auto& [name, r] : atlas.Regions()) {
+        if (r.page < 0 || r.page >= static_cast<int>(pages.size())) {
+            Log::Warning("atlas region \"" + name + "\" names a missing page");
+            continue;
+        }
+        Sprite s;
+        s.name = name;
+        s.texture = pages[static_cast<size_t>(r.page)];
+        s.rect = {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)};
+        s.pivot = {r.pivotX * static_cast<float>(r.w), r.pivotY * static_cast<float>(r.h)};
+        s.pixelsPerUnit = r.pixelsPerUnit > 0 ? r.pixelsPerUnit : 100;
+        source.Add(std::move(s));
+        ++added;
+    }
+    return added;
+}
+
+}  // namespace engine

@@ -1,0 +1,160 @@
+#include "engine/render/SpriteGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace engine {
+namespace {
+
+int CellOf(float v) { return static_cast<int>(std::floor(v / SpriteGrid::kCellSize)); }
+
+}  // namespace
+
+SpriteGrid& SpriteGrid::Instance() {
+    static SpriteGrid grid;
+    return grid;
+}
+
+SpriteGrid::SpriteGrid() : listenerBit_(Transform::RegisterListener(this)) {}
+
+void SpriteGrid::Add(SpriteRenderer* r) {
+    if (r->gridSlot_ >= 0) return;
+    int slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        slot = static_cast<int>(entries_.size());
+        entries_.emplace_back();
+    }
+    Entry& e = entries_[static_cast<size_t>(slot)];
+    e = Entry{};
+    e.renderer = r;
+    e.seq = seq_++;
+    r->gridSlot_ = slot;
+    ++live_;
+    MarkDirty(r);
+    r->transform().Watch(listenerBit_, true);
+}
+
+void SpriteGrid::Remove(SpriteRenderer* r) {
+    const int slot = r->gridSlot_;
+    if (slot < 0) return;
+    Unfile(slot);
+    Entry& e = entries_[static_cast<size_t>(slot)];
+    if (e.dirty) std::erase(dirty_, slot);
+    e = Entry{};
+    r->gridSlot_ = -1;
+    free_.push_back(slot);
+    --live_;
+    // Another renderer on the same object still wants to hear of its moves.
+    bool others = false;
+    for (auto& c : r->gameObject()->components())
+        if (auto* o = dynamic_cast<SpriteRenderer*>(c.get()); o && o != r && o->gridSlot_ >= 0) others = true;
+    if (!others) r->transform().Watch(listenerBit_, false);
+}
+
+void SpriteGrid::MarkDirty(SpriteRenderer* r) {
+    if (r->gridSlot_ < 0) return;
+    Entry& e = entries_[static_cast<size_t>(r->gridSlot_)];
+    if (e.dirty) return;
+    e.dirty = true;
+    dirty_.push_back(r->gridSlot_);
+}
+
+void SpriteGrid::OnTransformChanged(Transform& t) {
+    for (auto& c : t.gameObject()->components())
+        if (auto* r = dynamic_cast<SpriteRenderer*>(c.get())) MarkDirty(r);
+}
+
+void SpriteGrid::Unfile(int slot) {
+    Entry& e = entries_[static_cast<size_t>(slot)];
+    if (e.big) {
+        std::erase(big_, slot);
+        e.big = false;
+        return;
+    }
+    for (int cx = e.cx0; cx <= e.cx1; ++cx)
+        for (int cy = e.cy0; cy <= e.cy1; ++cy) {
+            auto it = cells_.find(Key(cx, cy));
+            if (it == cells_.end()) continue;
+            auto& v = it->second;
+            auto pos = std::find(v.begin(), v.end(), slot);
+            if (pos != v.end()) {
+                *pos = v.back();
+                v.pop_back();
+            }
+            if (v.empty()) cells_.erase(it);
+        }
+    e.cx1 = e.cx0 - 1;
+}
+
+void SpriteGrid::File(int slot) {
+    Entry& e = entries_[static_cast<size_t>(slot)];
+    e.bounds = e.renderer->bounds();
+    if (e.bounds.width <= 0 && e.bounds.height <= 0) return;  // nothing to draw: filed nowhere
+    const float span = std::max(e.bounds.width, e.bounds.height) / kCellSize;
+    if (!std::isfinite(e.bounds.x) || !std::isfinite(e.bounds.y) || !(span < kMaxCellsPerSprite) ||
+        std::fabs(e.bounds.x) > 1e8f || std::fabs(e.bounds.y) > 1e8f) {
+        e.big = true;
+        big_.push_back(slot);
+        return;
+    }
+    e.cx0 = CellOf(e.bounds.xMin());
+    e.cy0 = CellOf(e.bounds.yMin());
+    e.cx1 = CellOf(e.bounds.xMax());
+    e.cy1 = CellOf(e.bounds.yMax());
+    for (int cx = e.cx0; cx <= e.cx1; ++cx)
+        for (int cy = e.cy0; cy <= e.cy1; ++cy) cells_[Key(cx, cy)].push_back(slot);
+}
+
+void SpriteGrid::Refresh() {
+    for (int slot : dirty_) {
+        Entry& e = entries_[static_cast<size_t>(slot)];
+        e.dirty = false;
+        Unfile(slot);
+        File(slot);
+    }
+    dirty_.clear();
+}
+
+void SpriteGrid::Query(const Rect& view, std::vector<SpriteRenderer*>& out) {
+    Refresh();
+    out.clear();
+    ++stamp_;
+    auto consider = [&](int slot) {
+        Entry& e = entries_[static_cast<size_t>(slot)];
+        if (e.stamp == stamp_) return;
+        e.stamp = stamp_;
+        if (e.bounds.Overlaps(view)) out.push_back(e.renderer);
+    };
+    if (std::isfinite(view.x) && std::isfinite(view.y) && view.width / kCellSize < 4096 &&
+        view.height / kCellSize < 4096) {
+        const int cx0 = CellOf(view.xMin()), cx1 = CellOf(view.xMax());
+        const int cy0 = CellOf(view.yMin()), cy1 = CellOf(view.yMax());
+        for (int cx = cx0; cx <= cx1; ++cx)
+            for (int cy = cy0; cy <= cy1; ++cy) {
+                auto it = cells_.find(Key(cx, cy));
+                if (it != cells_.end())
+                    for (int slot : it->second) consider(slot);
+            }
+    } else {
+        for (auto& [key, v] : cells_)
+            for (int slot : v) consider(slot);
+    }
+    for (int slot : big_) consider(slot);
+
+    auto seqOf = [this](const SpriteRenderer* r) { return entries_[static_cast<size_t>(r->gridSlot_)].seq; };
+    std::sort(out.begin(), out.end(), [&](const SpriteRenderer* a, const SpriteRenderer* b) {
+        if (a->sortingLayerValue() != b->sortingLayerValue()) return a->sortingLayerValue() < b->sortingLayerValue();
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        const float za = a->transform().position().z, zb = b->transform().position().z;
+        if (za != zb) return za > zb;
+        return seqOf(a) < seqOf(b);
+    });
+}
+
+}  // namespace engine

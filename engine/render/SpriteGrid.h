@@ -1,0 +1,62 @@
+#pragma once
+// A uniform grid of sprite bounds over the world. A renderer's bounds are refreshed only after its
+// transform (or sprite) changed, and only when someone asks what is visible, so static ground costs
+// nothing per frame and headless runs, which never ask, pay one flag per move.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Transform.h"
+#include "engine/render/Rect.h"
+
+namespace engine {
+
+class SpriteRenderer;
+
+class SpriteGrid : public TransformListener {
+public:
+    static SpriteGrid& Instance();
+    static constexpr float kCellSize = 8;        // world units
+    static constexpr int kMaxCellsPerSprite = 64; // larger sprites go to a list tested every query
+
+    void Add(SpriteRenderer* r);
+    void Remove(SpriteRenderer* r);
+    void MarkDirty(SpriteRenderer* r);
+
+    // The renderers whose bounds overlap `view`, in drawing order: sorting layer, sorting order,
+    // farther z first, then the order they were enabled in.
+    void Query(const Rect& view, std::vector<SpriteRenderer*>& out);
+    size_t size() const { return live_; }
+
+    void OnTransformChanged(Transform& t) override;
+
+private:
+    SpriteGrid();
+    struct Entry {
+        SpriteRenderer* renderer = nullptr;
+        Rect bounds;
+        int cx0 = 0, cy0 = 0, cx1 = -1, cy1 = -1;  // cells it is filed in (empty range: none)
+        bool big = false;
+        bool dirty = false;
+        uint32_t stamp = 0;
+        uint64_t seq = 0;
+    };
+    static uint64_t Key(int cx, int cy) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cy);
+    }
+    void Unfile(int slot);
+    void File(int slot);
+    void Refresh();
+
+    int listenerBit_;
+    std::vector<Entry> entries_;
+    std::vector<int> free_;
+    std::vector<int> dirty_;
+    std::vector<int> big_;
+    std::unordered_map<uint64_t, std::vector<int>> cells_;
+    size_t live_ = 0;
+    uint32_t stamp_ = 0;
+    uint64_t seq_ = 0;
+};
+
+}  // namespace engine

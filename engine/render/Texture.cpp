@@ -1,0 +1,53 @@
+#include "engine/render/Texture.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cassert>
+
+namespace engine {
+namespace {
+
+std::vector<Texture*>& Live() {
+    static std::vector<Texture*> live;
+    return live;
+}
+
+}  // namespace
+
+Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
+    : width_(width), height_(height), pixels_(std::move(rgba)) {
+    assert(width_ >= 0 && height_ >= 0 && pixels_.size() == static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4 &&
+           "texture pixels must be width * height * 4 bytes");
+    Live().push_back(this);
+}
+
+Texture::~Texture() {
+    Release();
+    std::erase(Live(), this);
+}
+
+void Texture::Release() {
+    if (device_) SDL_DestroyTexture(device_);
+    device_ = nullptr;
+    owner_ = nullptr;
+}
+
+SDL_Texture* Texture::Get(SDL_Renderer* renderer) {
+    if (owner_ == renderer && device_) return device_;
+    Release();
+    if (!renderer || width_ == 0 || height_ == 0) return nullptr;
+    device_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width_, height_);
+    if (!device_) return nullptr;
+    SDL_UpdateTexture(device_, nullptr, pixels_.data(), width_ * 4);
+    SDL_SetTextureBlendMode(device_, SDL_BLENDMODE_BLEND);
+    owner_ = renderer;
+    return device_;
+}
+
+void Texture::ReleaseAll(SDL_Renderer* renderer) {
+    for (Texture* t : Live())
+        if (t->owner_ == renderer) t->Release();
+}
+
+}  // namespace engine

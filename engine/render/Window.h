@@ -1,0 +1,67 @@
+#pragma once
+// The desktop window and its drawing device. It owns SDL's video subsystem, reads the window's
+// events each frame (F11 toggles fullscreen, closing asks the engine to quit, resizes update the
+// Screen) and hands every event to `onEvent`, mouse positions converted to drawing pixels.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+
+union SDL_Event;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace engine {
+
+struct WindowOptions {
+    std::string title = "Inchworm";
+    int width = 1280, height = 720;  // window points; pixels may be more on a high-DPI screen
+    bool hidden = false;             // screenshots and tests draw without showing anything
+    bool fullscreen = false;         // desktop fullscreen
+    bool software = false;           // skip the accelerated renderer
+};
+
+class Window : public EngineSystem {
+public:
+    // Tries, in turn: an accelerated renderer, the software renderer on the window, and the
+    // software renderer on a memory surface when no window can be made (no display at all).
+    // Returns nullptr, with the reason in `error`, only when all three fail.
+    static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error = nullptr);
+    ~Window() override;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    void ReadInput() override { PollEvents(); }
+    void PollEvents();
+    void HandleEvent(const SDL_Event& event);   // what PollEvents does with each event
+    std::function<void(const SDL_Event&)> onEvent;  // the input layer and the UI's text input
+
+    void ToggleFullscreen();
+    bool fullscreen() const { return fullscreen_; }
+    void Present();
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    SDL_Window* window() const { return window_; }  // nullptr when drawing to a memory surface
+    const std::string& rendererName() const { return rendererName_; }
+    bool accelerated() const { return accelerated_; }
+    int pixelWidth() const { return pixelWidth_; }
+    int pixelHeight() const { return pixelHeight_; }
+
+private:
+    Window() = default;
+    void UpdateSize();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::string rendererName_;
+    bool accelerated_ = false;
+    bool fullscreen_ = false;
+    bool videoInit_ = false;
+    int pixelWidth_ = 0, pixelHeight_ = 0;
+    float pointScaleX_ = 1, pointScaleY_ = 1;  // drawing pixels per window point
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+// A one-line text field. A press on it gives it focus; typed characters go through the per-character
+// check (which may change or refuse them, returning 0) and then the character limit; Return or a
+// press elsewhere ends editing. The displayed text is a Text the field writes into.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/PointerHandlers.h"
+#include "engine/ui/Text.h"
+
+namespace engine::ui {
+
+class InputField : public Component, public IPointerDownHandler {
+public:
+    enum class Key { Backspace, Delete, Left, Right, Home, End, Submit };
+
+    Ref<Text> textComponent;  // the displayed text
+    Ref<Graphic> placeholder; // shown while the text is empty
+    int characterLimit = 0;   // characters; 0 means no limit
+    bool interactable = true;
+    // (text so far, insertion index in characters, character) -> the character to insert, or 0.
+    std::function<char32_t(const std::string&, int, char32_t)> onValidateInput;
+    Event<const std::string&> onValueChanged;
+    Event<const std::string&> onEndEdit;
+
+    const std::string& text() const { return text_; }
+    void SetText(std::string_view utf8);  // cut to the limit; raises onValueChanged when it changed
+    int caretPosition() const { return caret_; }
+    void SetCaretPosition(int chars);
+    void MoveTextEnd();
+    bool isFocused() const { return focused_; }
+
+    void ActivateInputField();    // focus, caret at the end, SDL text input on
+    void DeactivateInputField();  // ends editing: onEndEdit with the text
+    void AppendText(std::string_view utf8);  // as typed, one character at a time
+    void ProcessKey(Key key);
+
+    void OnPointerDown(PointerEventData& data) override;
+    void OnDisable() override;
+
+private:
+    void Insert(char32_t c);
+    void Changed();
+    void ShowText();
+    std::u32string chars_;
+    std::string text_;
+    int caret_ = 0;
+    bool focused_ = false;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,64 @@
+#include "engine/ui/RectTransform.h"
+
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine::ui {
+namespace {
+
+UIFrame ScreenFrame() {
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    return {{w * 0.5f, h * 0.5f}, {1, 1}, {-w * 0.5f, -h * 0.5f, w, h}};
+}
+
+// The frame that children of `t`'s object are placed in.
+UIFrame FrameOf(const Transform& t) {
+    std::vector<const RectTransform*> chain;
+    UIFrame f = ScreenFrame();
+    for (const Transform* at = &t; at; at = at->parent()) {
+        GameObject* g = at->gameObject();
+        if (auto* c = g->GetComponent<Canvas>()) {
+            f = c->RootFrame();
+            break;
+        }
+        if (auto* r = g->GetComponent<RectTransform>()) chain.push_back(r);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) f = (*it)->Place(f);
+    return f;
+}
+
+}  // namespace
+
+UIFrame RectTransform::Place(const UIFrame& p) const {
+    const Rect& pr = p.rect;
+    const float ax0 = pr.x + pr.width * anchorMin.x, ax1 = pr.x + pr.width * anchorMax.x;
+    const float ay0 = pr.y + pr.height * anchorMin.y, ay1 = pr.y + pr.height * anchorMax.y;
+    const float w = (ax1 - ax0) + sizeDelta.x, h = (ay1 - ay0) + sizeDelta.y;
+    const float px = ax0 + (ax1 - ax0) * pivot.x + anchoredPosition.x;
+    const float py = ay0 + (ay1 - ay0) * pivot.y + anchoredPosition.y;
+    const Vector3 s = transform().localScale();
+    UIFrame f;
+    f.origin = {p.origin.x + p.scale.x * px, p.origin.y + p.scale.y * py};
+    f.scale = {p.scale.x * s.x, p.scale.y * s.y};
+    f.rect = {-pivot.x * w, -pivot.y * h, w, h};
+    return f;
+}
+
+UIFrame RectTransform::parentFrame() const {
+    const Transform* parent = transform().parent();
+    if (gameObject()->GetComponent<Canvas>()) return ScreenFrame();
+    return parent ? FrameOf(*parent) : ScreenFrame();
+}
+
+UIFrame RectTransform::frame() const {
+    if (auto* c = gameObject()->GetComponent<Canvas>()) return c->RootFrame();
+    return Place(parentFrame());
+}
+
+Canvas* RectTransform::canvas() const { return gameObject()->GetComponentInParent<Canvas>(); }
+
+}  // namespace engine::ui

@@ -1,0 +1,13 @@
+#pragma once
+// The booster templates: "Prefabs/Tank" (the tank, inactive until the ride is bought; the level
+// scene sets its `worm`) and "Prefabs/EndTank" (the static trigger that ends the ride; the level
+// generator moves it to the level's tank-stop cell).
+class BoosterTemplates {
+public:
+    static constexpr const char* tank = "Prefabs/Tank";
+    static constexpr const char* endTank = "Prefabs/EndTank";
+
+    static void Register();
+
+    BoosterTemplates() = delete;
+};

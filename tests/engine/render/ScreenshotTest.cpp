@@ -1,0 +1,86 @@
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <filesystem>
+
+#include "RenderFixture.h"
+#include "engine/render/SortingLayer.h"
+
+namespace engine::test {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+// The pixel at (x, y), counted from the picture's top-left corner.
+Rgb Probe(SDL_Surface* s, int x, int y) {
+    Uint32 px = 0;
+    std::memcpy(&px, static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel, s->format->BytesPerPixel);
+    Uint8 r, g, b;
+    SDL_GetRGB(px, s->format, &r, &g, &b);
+    return {r, g, b};
+}
+
+void ExpectNear(Rgb got, Rgb want, const char* where) {
+    EXPECT_NEAR(got.r, want.r, 3) << where;
+    EXPECT_NEAR(got.g, want.g, 3) << where;
+    EXPECT_NEAR(got.b, want.b, 3) << where;
+}
+
+using ScreenshotTest = RenderFixture;
+
+TEST_F(ScreenshotTest, PixelsOfKnownSpritesLandWhereTheCameraPutsThem) {
+    camera->backgroundColor = {0, 0, 1, 1};
+    // 18 pixels per unit (180 px / 10 units); the screen centre is world (0, 0).
+    Place(Solid("red", 255, 0, 0), -5, 0);
+    Place(Solid("green", 0, 255, 0), 5, 2);
+    // Overlapping pair: the higher order draws on top; a higher layer beats any order.
+    Place(Solid("white", 255, 255, 255), 0, -3, 5);
+    Place(Solid("black", 0, 0, 0), 0.5f, -3, 1);
+    SortingLayer::Register("Front", 1);
+    Place(Solid("cyan", 0, 255, 255), 3, -3, -10)->SetSortingLayerName("Front");
+    Place(Solid("magenta", 255, 0, 255), 3, -3, 100);
+    SpriteRenderer* half = Place(Solid("grey", 255, 255, 255), 6, -3);
+    half->color = {1, 1, 1, 0.5f};  // over blue background
+    Sprite edge = *Solid("yellow", 255, 255, 0);
+    edge.pivot = {0, 5};  // on the left edge: flipped, the sprite reaches left of its position
+    SpriteRenderer* flipped = Place(sprites.Add(edge), -6, -3);
+    flipped->flipX = true;
+
+    const auto path = std::filesystem::temp_directory_path() / ("inchworm-shot-" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(renderer->SaveScreenshot(path.string()));
+    SDL_Surface* shot = IMG_Load(path.string().c_str());
+    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    EXPECT_EQ(shot->w, 320);
+    EXPECT_EQ(shot->h, 180);
+    auto at = [&](float wx, float wy) {
+        return Probe(shot, static_cast<int>(160 + wx * 18), static_cast<int>(90 - wy * 18));
+    };
+    ExpectNear(at(-5, 0), {255, 0, 0}, "red sprite");
+    ExpectNear(at(5, 2), {0, 255, 0}, "green sprite");
+    ExpectNear(at(-2, 2), {0, 0, 255}, "background");
+    ExpectNear(at(0.2f, -3), {255, 255, 255}, "higher order on top");
+    ExpectNear(at(0.8f, -3), {0, 0, 0}, "lower order where uncovered");
+    ExpectNear(at(3, -3), {0, 255, 255}, "higher layer beats higher order");
+    ExpectNear(at(6, -3), {128, 128, 255}, "half alpha over blue");
+    ExpectNear(at(-6.5f, -3), {255, 255, 0}, "flipped about its pivot");
+    ExpectNear(at(-5.5f, -3), {0, 0, 255}, "flipped away from the unflipped side");
+    SDL_FreeSurface(shot);
+    std::filesystem::remove(path);
+}
+
+TEST_F(ScreenshotTest, ScreenToWorldAndBackAgree) {
+    camera->transform().SetPosition({10, 2, -10});
+    const Vector3 w = camera->ScreenToWorldPoint({0, 0, 10});
+    EXPECT_NEAR(w.x, 10 - 5 * 320.0f / 180.0f, 1e-4);
+    EXPECT_NEAR(w.y, -3, 1e-4);
+    EXPECT_NEAR(w.z, 0, 1e-4);
+    const Vector3 s = camera->WorldToScreenPoint({10, 2, 0});
+    EXPECT_NEAR(s.x, 160, 1e-3);
+    EXPECT_NEAR(s.y, 90, 1e-3);
+    EXPECT_NEAR(s.z, 10, 1e-4);
+}
+
+}  // namespace
+}  // namespace engine::test
