@@ -11,7 +11,7 @@
 namespace engine {
 
 SpriteRenderer::SpriteRenderer(const SpriteRenderer& o)
-    : Component(o),
+    : SpriteNameTarget(o),
       color(o.color),
       flipX(o.flipX),
       flipY(o.flipY),

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/anim/SpriteNameTarget.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/Rect.h"
@@ -13,7 +14,7 @@
 
 namespace engine {
 
-class SpriteRenderer : public Component {
+class SpriteRenderer : public SpriteNameTarget {
 public:
     SpriteRenderer() = default;
     SpriteRenderer(const SpriteRenderer& other);  // designer fields; the copy joins the grid when enabled
@@ -28,8 +29,8 @@ public:
     void SetSprite(std::shared_ptr<const Sprite> sprite);
     // By name from the main sprite source; an unknown name clears the sprite and logs once per call.
     bool SetSprite(std::string_view name);
-    // The animation module's hook for sprite keyframes.
-    void SetSpriteName(const std::string& name) { SetSprite(std::string_view(name)); }
+    // Sprite keyframes of the animation module.
+    void SetSpriteName(const std::string& name) override { SetSprite(std::string_view(name)); }
 
     const std::string& sortingLayerName() const { return sortingLayerName_; }
     void SetSortingLayerName(std::string_view name);

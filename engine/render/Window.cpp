@@ -100,7 +100,11 @@ void Window::HandleEvent(const SDL_Event& in) {
             if (Engine::HasCurrent()) Engine::Current().quitRequested = true;
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+                UpdateSize();
+                e.window.data1 = pixelWidth_;  // listeners work in drawing pixels
+                e.window.data2 = pixelHeight_;
+            }
             break;
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();

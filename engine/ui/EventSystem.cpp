@@ -9,6 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/InputBridge.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/RectMask2D.h"
@@ -111,7 +112,16 @@ void EventSystem::Render(Renderer& renderer) {
     for (Canvas* c : Canvas::DrawOrder()) DrawTree(c->gameObject(), c->RootFrame(), renderer);
 }
 
-void EventSystem::UIEvents() { Process(pointer_); }
+void EventSystem::UIEvents() {
+    if (useInput) {
+        pointer_ = InputBridge::Pointer();
+        if (InputField* f = focused_.get()) InputBridge::Feed(*f);
+    }
+    PointerState s = pointer_;
+    s.scroll += pendingScroll_;
+    pendingScroll_ = {};
+    Process(s);
+}
 
 void EventSystem::SetFocus(InputField* field) {
     InputField* old = focused_.get();
@@ -226,25 +236,10 @@ void EventSystem::UpdateHover(GameObject* hit) {
 }
 
 bool EventSystem::HandleSDLEvent(const SDL_Event& e) {
-    InputField* f = focused_.get();
-    if (!f) return false;
-    if (e.type == SDL_TEXTINPUT) {
-        f->AppendText(e.text.text);
-        return true;
-    }
-    if (e.type != SDL_KEYDOWN) return false;
-    switch (e.key.keysym.sym) {
-        case SDLK_BACKSPACE: f->ProcessKey(InputField::Key::Backspace); return true;
-        case SDLK_DELETE: f->ProcessKey(InputField::Key::Delete); return true;
-        case SDLK_LEFT: f->ProcessKey(InputField::Key::Left); return true;
-        case SDLK_RIGHT: f->ProcessKey(InputField::Key::Right); return true;
-        case SDLK_HOME: f->ProcessKey(InputField::Key::Home); return true;
-        case SDLK_END: f->ProcessKey(InputField::Key::End); return true;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-        case SDLK_ESCAPE: f->ProcessKey(InputField::Key::Submit); return true;
-        default: return false;
-    }
+    if (e.type != SDL_MOUSEWHEEL) return false;
+    const float dir = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+    pendingScroll_ += Vector2{e.wheel.preciseX, e.wheel.preciseY} * dir;
+    return true;
 }
 
 }  // namespace engine::ui

@@ -34,9 +34,11 @@ public:
     ~EventSystem() override;
     static EventSystem* current();
 
-    // The input layer reports the pointer each frame (before the UI phase).
+    // With useInput, each UI phase reads the pointer, typed text and editing keys from the input
+    // module; without it (tests, tools) the pointer is what SetPointer last reported.
+    bool useInput = false;
     void SetPointer(const PointerState& state) { pointer_ = state; }
-    // Text and editing keys for the focused input field; true when the event was used.
+    // Mouse wheel events from the window; true when the event was used.
     bool HandleSDLEvent(const SDL_Event& event);
 
     void UIEvents() override;
@@ -57,6 +59,7 @@ private:
     void UpdateHover(GameObject* hit);
 
     PointerState pointer_;
+    Vector2 pendingScroll_;
     bool prevDown_ = false;
     bool ignoringPress_ = false;
     Vector2 prevPosition_;

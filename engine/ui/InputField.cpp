@@ -72,15 +72,15 @@ void InputField::MoveTextEnd() { SetCaretPosition(static_cast<int>(chars_.size()
 void InputField::ShowText() {
     if (Text* t = textComponent.get()) {
         t->SetText(text_);
-        t->caretIndex = focused_ ? caret_ : -1;
+        t->caretIndex = focus_.on ? caret_ : -1;
     }
     if (Graphic* p = placeholder.get()) p->gameObject()->SetActive(chars_.empty());
 }
 
 void InputField::ActivateInputField() {
     if (!interactable || !isActiveAndEnabled()) return;
-    if (!focused_) {
-        focused_ = true;
+    if (!focus_.on) {
+        focus_.on = true;
         if (EventSystem* es = EventSystem::current()) es->SetFocus(this);
         if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StartTextInput();
     }
@@ -88,8 +88,8 @@ void InputField::ActivateInputField() {
 }
 
 void InputField::DeactivateInputField() {
-    if (!focused_) return;
-    focused_ = false;
+    if (!focus_.on) return;
+    focus_.on = false;
     if (EventSystem* es = EventSystem::current(); es && es->focused() == this) es->SetFocus(nullptr);
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
     ShowText();
@@ -101,7 +101,7 @@ void InputField::OnDisable() { DeactivateInputField(); }
 void InputField::OnPointerDown(PointerEventData&) { ActivateInputField(); }
 
 void InputField::AppendText(std::string_view utf8) {
-    if (!focused_) return;
+    if (!focus_.on) return;
     for (char32_t c : Decode(utf8)) {
         if (c < U' ' || c == 0x7F) continue;  // control characters are keys, not text
         // The check sees each character before the limit does, at the index it would go to.
@@ -125,7 +125,7 @@ void InputField::Changed() {
 }
 
 void InputField::ProcessKey(Key key) {
-    if (!focused_) return;
+    if (!focus_.on) return;
     const int n = static_cast<int>(chars_.size());
     switch (key) {
         case Key::Backspace:

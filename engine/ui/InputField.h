@@ -32,7 +32,7 @@ public:
     int caretPosition() const { return caret_; }
     void SetCaretPosition(int chars);
     void MoveTextEnd();
-    bool isFocused() const { return focused_; }
+    bool isFocused() const { return focus_.on; }
 
     void ActivateInputField();    // focus, caret at the end, SDL text input on
     void DeactivateInputField();  // ends editing: onEndEdit with the text
@@ -46,10 +46,17 @@ private:
     void Insert(char32_t c);
     void Changed();
     void ShowText();
+    // Focus belongs to the live field, never to a copy of it.
+    struct Focus {
+        bool on = false;
+        Focus() = default;
+        Focus(const Focus&) {}
+        Focus& operator=(const Focus&) { return *this; }
+    };
     std::u32string chars_;
     std::string text_;
     int caret_ = 0;
-    bool focused_ = false;
+    Focus focus_;
 };
 
 }  // namespace engine::ui

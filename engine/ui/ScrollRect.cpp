@@ -27,7 +27,7 @@ Vector2 ScrollRect::normalizedPosition() const {
 
 void ScrollRect::SetNormalizedPosition(Vector2 p) {
     RectTransform* c = content.get();
-    if (!c) return;
+    if (!c || syncing_) return;  // a bar following the content calls back; the content is there already
     const Rect view = ViewRect(), r = c->GetScreenRect();
     Vector2 d;
     if (r.width > view.width) d.x = (view.x - Mathf::Clamp01(p.x) * (r.width - view.width)) - r.x;
@@ -72,10 +72,9 @@ void ScrollRect::UpdateScrollbars() {
 void ScrollRect::Start() {
     if (!hooked_) {
         hooked_ = true;
-        if (Scrollbar* h = horizontalScrollbar.get())
-            h->onValueChanged.AddListener([this](float v) { if (!syncing_) SetHorizontalNormalizedPosition(v); });
-        if (Scrollbar* v = verticalScrollbar.get())
-            v->onValueChanged.AddListener([this](float y) { if (!syncing_) SetVerticalNormalizedPosition(y); });
+        // Bound by method, so a copied scroll view's bars follow the copy and a gone view is skipped.
+        if (Scrollbar* h = horizontalScrollbar.get()) h->onValueChanged.AddListener(this, &ScrollRect::SetHorizontalNormalizedPosition);
+        if (Scrollbar* v = verticalScrollbar.get()) v->onValueChanged.AddListener(this, &ScrollRect::SetVerticalNormalizedPosition);
     }
     UpdateScrollbars();
 }

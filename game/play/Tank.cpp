@@ -26,7 +26,9 @@ void Tank::Run() {
 void Tank::Stop(engine::Vector3 at) {
     stopPos = at;
     stop = true;
-    if (engine::AudioClipPtr clip = EngineSound()) SFXPlayer::Instance()->Stop(clip);
+    // No player yet means nothing is playing: do not make one just to stop it.
+    if (SFXPlayer* player = SFXPlayer::instance)
+        if (engine::AudioClipPtr clip = EngineSound()) player->Stop(clip);
 }
 
 void Tank::Start() {

@@ -37,6 +37,6 @@ void BuildEndTank(engine::GameObject& root) {
 }  // namespace
 
 void BoosterTemplates::Register() {
-    engine::Resources::Register(tank, BuildTank);
-    engine::Resources::Register(endTank, BuildEndTank);
+    engine::Resources::Register(kTank, BuildTank);
+    engine::Resources::Register(kEndTank, BuildEndTank);
 }

@@ -4,8 +4,8 @@
 // generator moves it to the level's tank-stop cell).
 class BoosterTemplates {
 public:
-    static constexpr const char* tank = "Prefabs/Tank";
-    static constexpr const char* endTank = "Prefabs/EndTank";
+    static constexpr const char* kTank = "Prefabs/Tank";
+    static constexpr const char* kEndTank = "Prefabs/EndTank";
 
     static void Register();
 

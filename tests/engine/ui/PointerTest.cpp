@@ -1,4 +1,6 @@
 #include "UiFixture.h"
+#include "engine/input/Input.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
 
@@ -57,6 +59,49 @@ TEST_F(PointerTest, PressesFromKeysNeverClick) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(PointerTest, ThroughTheInputModuleKeysTapTheWormButNeverClick) {
+    Input input(engine);
+    events.useInput = true;
+    int clicks = 0;
+    MakeButton("button", 0, 0, 400, 400, &clicks);
+    const Vector2 centre{960, 540};
+    Input::InjectMouseMove(centre);
+    for (const char* key : {"space", "up"}) {
+        Input::InjectKey(key, true);
+        engine.Frame(0.02f);
+        EXPECT_TRUE(Input::WormTapDown()) << key;
+        Input::InjectKey(key, false);
+        engine.Frame(0.02f);
+    }
+    EXPECT_EQ(clicks, 0);
+    Input::InjectMouseButton(0, true, centre);
+    engine.Frame(0.02f);
+    Input::InjectMouseButton(0, false, centre);
+    engine.Frame(0.02f);
+    EXPECT_EQ(clicks, 1);
+    // A finger works the same way.
+    Input::InjectTouch(1, TouchPhase::Began, centre);
+    engine.Frame(0.02f);
+    Input::InjectTouch(1, TouchPhase::Ended, centre);
+    engine.Frame(0.02f);
+    engine.Frame(0.02f);
+    EXPECT_EQ(clicks, 2);
+
+    // Typed text and Return reach the focused field through the same module.
+    RectTransform* r = Box("field", 0, 300, 400, 60);
+    r->gameObject()->AddComponent<Image>();
+    auto* field = r->gameObject()->AddComponent<InputField>();
+    std::string ended;
+    field->onEndEdit.AddListener([&](const std::string& t) { ended = t; });
+    field->ActivateInputField();
+    Input::InjectText("nick");
+    engine.Frame(0.02f);
+    Input::InjectKey("return", true);
+    engine.Frame(0.02f);
+    EXPECT_EQ(ended, "nick");
+    field->onEndEdit.RemoveAllListeners();
+}
+
 TEST_F(PointerTest, PressReleaseAndLeavingDecideTheClick) {
     int clicks = 0;
     Button* b = MakeButton("button", 0, 0, 200, 200, &clicks);
@@ -88,8 +133,23 @@ TEST_F(PointerTest, DragsInAScrollViewGoToItAndCancelTheButtonsClick) {
     Button* item = MakeButton("item", 0, -100, 300, 100, &clicks, content->gameObject());
     auto* itemRect = item->GetComponent<RectTransform>();
     itemRect->anchorMin = itemRect->anchorMax = {0.5f, 1};
+    // A vertical bar beside it, handle sliding in the bar's own rectangle.
+    RectTransform* barRect = Box("bar", 300, 0, 40, 400);
+    auto* bar = barRect->gameObject()->AddComponent<Scrollbar>();
+    bar->direction = Scrollbar::Direction::BottomToTop;
+    RectTransform* handle = Box("handle", 0, 0, 0, 0, barRect->gameObject());
+    handle->gameObject()->AddComponent<Image>();
+    bar->handleRect = handle;
+    scroll->verticalScrollbar = bar;
     engine.Frame(0.02f);
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1, 1e-4);  // top of the content
+    EXPECT_NEAR(bar->value(), 1, 1e-4);
+    EXPECT_NEAR(bar->size(), 0.4f, 1e-4);
+    EXPECT_NEAR(handle->GetScreenRect().yMax(), 740, 1e-3);  // handle at the top of the bar
+    bar->SetValue(0.5f);  // the bar moves the content
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.5f, 1e-4);
+    EXPECT_NEAR(content->anchoredPosition.y, 300, 1e-3);
+    bar->SetValue(1);
 
     const float y = 540 + 200 - 100;  // the item's centre on screen
     Step(960, y, false);
@@ -106,6 +166,7 @@ TEST_F(PointerTest, DragsInAScrollViewGoToItAndCancelTheButtonsClick) {
     EXPECT_EQ(clicks, 1);  // the drag took the press
     EXPECT_NEAR(content->anchoredPosition.y, 60, 1e-3);
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1 - 60.0f / 600, 1e-4);
+    EXPECT_NEAR(bar->value(), 1 - 60.0f / 600, 1e-4);  // and the content moves the bar
 
     // The wheel scrolls too, and the content never leaves its edges.
     events.SetPointer({{960, y}, false, false, true, {0, -100}});

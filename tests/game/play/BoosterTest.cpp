@@ -7,6 +7,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
@@ -36,11 +37,11 @@ struct Ride {
         engine::GameObject* w = engine::GameObject::Create("worm");
         w->transform().SetPosition({1, 1.3f, 0});
         worm = w->AddComponent<Worm>();
-        engine::GameObject* t = engine::Instantiate(*engine::Resources::Load(BoosterTemplates::tank));
+        engine::GameObject* t = engine::Instantiate(*engine::Resources::Load(BoosterTemplates::kTank));
         t->transform().SetPosition({1, 0.5f, 0});
         tank = t->GetComponent<Tank>();
         tank->worm = worm;
-        if (withMarker) engine::Instantiate(*engine::Resources::Load(BoosterTemplates::endTank))->transform().SetPosition({9, 0.5f, 0});
+        if (withMarker) engine::Instantiate(*engine::Resources::Load(BoosterTemplates::kEndTank))->transform().SetPosition({9, 0.5f, 0});
     }
     engine::Engine& e() { return *world.engine; }
     bool soundOn() { return SFXPlayer::Instance()->IsPlaying(sound); }
@@ -132,8 +133,8 @@ TEST(BrokenWorm, CyclesFramesFromTheSecondOneAfterTheFirstTenthOfASecond) {
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_NEAR(changes[i].first, expected[i].first, kStep * 1.5f) << i;
         EXPECT_EQ(changes[i].second, expected[i].second) << i;
-        EXPECT_EQ(blood->sprite(), frames[static_cast<size_t>(expected.back().second)]);
     }
+    EXPECT_EQ(blood->sprite(), frames[1]);
 }
 
 TEST(OneShotForce, ThrowsOnceEvenWhenAFrameRunsSeveralSteps) {
@@ -154,7 +155,7 @@ TEST(OneShotForce, ThrowsOnceEvenWhenAFrameRunsSeveralSteps) {
     EXPECT_NEAR(rb->velocity().x, 100 * engine::Time::kFixedStep, 1e-3f);  // flies on
 }
 
-TEST(TimeInhibitor, KeyIToggglesSlowMotionAndLeavesOtherScalesAlone) {
+TEST(TimeInhibitor, KeyITogglesSlowMotionAndLeavesOtherScalesAlone) {
     engine::Engine e;
     engine::Input input(e);
     engine::GameObject::Create("dev")->AddComponent<TimeInhibitor>();

@@ -1,0 +1,91 @@
+// Building a level: ground, grass, litter and two backdrop layers over 100 to 10,000 columns.
+// Goal: linear in length, 10,000 columns in 50 ms or less. Each iteration builds into a fresh
+// world parent; the old one goes outside the timing.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/SpriteSource.h"
+#include "game/level/LevelRig.h"
+
+namespace {
+
+void AddSprite(const char* name, int w, int h, float ppu) {
+    auto& source = engine::SpriteSource::Main();
+    engine::Sprite s;
+    s.name = name;
+    s.texture = source.AddTexture(w, h, std::vector<std::uint8_t>(static_cast<size_t>(w * h * 4), 255));
+    s.rect = {0, 0, static_cast<float>(w), static_cast<float>(h)};
+    s.pivot = {w * 0.5f, 0};
+    s.pixelsPerUnit = ppu;
+    source.Add(s);
+}
+
+// A level of `columns` columns with litter and two gapped backdrop layers, in a fresh rig.
+std::shared_ptr<LevelData> MakeLevel(long columns) {
+    auto level = std::make_shared<LevelData>();
+    level->fieldSize = {static_cast<float>(columns - 10), 6};
+    level->ground = "b_ground";
+    level->grass = {"b_grass", "b_grass", "b_grass"};
+    level->trash = {"b_trash", "b_trash"};
+    for (int i = 0; i < 2; ++i) {
+        level->parallaxObjects.emplace_back();
+        level->parallaxObjects.back().sprite = "b_hills";
+        level->parallaxObjects.back().autoDepth = true;
+        level->parallaxObjects.back().maxGap = 0.5f;
+    }
+    return level;
+}
+
+void AddSprites() {
+    engine::Log::SetStderr(false);
+    AddSprite("b_ground", 100, 100, 100);
+    AddSprite("b_grass", 100, 36, 100);
+    AddSprite("b_trash", 100, 100, 100);
+    AddSprite("b_hills", 1000, 220, 50);
+}
+
+// First build into an empty world.
+void BM_BuildLevel(benchmark::State& state) {
+    AddSprites();
+    {
+        engine::Engine engine;
+        LevelRig rig = LevelRig::Create();
+        rig.generator->levelData = MakeLevel(state.range(0));
+        for (auto _ : state) {
+            rig.generator->LoadLevel();
+            state.PauseTiming();
+            engine::DestroyImmediate(rig.world);
+            rig.world = engine::GameObject::Create("World");
+            rig.generator->worldParent = rig.world;
+            state.ResumeTiming();
+        }
+        state.SetComplexityN(state.range(0));
+    }
+    engine::SpriteSource::Main().Clear();
+}
+
+// Building over a built level: the old one is deleted first.
+void BM_RebuildLevel(benchmark::State& state) {
+    AddSprites();
+    {
+        engine::Engine engine;
+        LevelRig rig = LevelRig::Create();
+        rig.generator->levelData = MakeLevel(state.range(0));
+        rig.generator->LoadLevel();
+        for (auto _ : state) rig.generator->LoadLevel();
+        state.SetComplexityN(state.range(0));
+    }
+    engine::SpriteSource::Main().Clear();
+}
+
+BENCHMARK(BM_BuildLevel)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_RebuildLevel)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,33 @@
+#include "game/level/Clouds.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/render/SpriteRenderer.h"
+
+void Clouds::Start() {
+    if (cam) width = cam->orthographicSize * cam->aspect();
+    for (engine::SpriteRenderer* r : gameObject()->GetComponentsInChildren<engine::SpriteRenderer>()) {
+        const auto& s = r->sprite();
+        if (!s || s->rect.width <= 0 || s->pixelsPerUnit <= 0) continue;
+        const float p = s->pivot.x, w = s->rect.width, u = s->pixelsPerUnit;
+        right = std::max(right, (1 - p / w) * w / u);
+        left = std::max(left, (p / w) * w / u);
+    }
+}
+
+void Clouds::Update() {
+    engine::Transform& t = transform();
+    const float step = -speed * engine::Time::deltaTime();
+    const float a = t.rotation() * engine::Mathf::Deg2Rad;
+    t.Translate({step * std::cos(a), step * std::sin(a), 0});
+    if (!cam) return;
+    const float camX = cam->transform().position().x;
+    engine::Vector3 p = t.position();
+    if (p.x + right + 1 < camX - width) {
+        p.x = camX + width + left + 1;
+        t.SetPosition(p);
+    }
+}

@@ -1,0 +1,34 @@
+#include "game/level/WormCamera.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+using engine::Camera;
+using engine::Vector3;
+
+Camera* WormCamera::camera() const { return cam ? cam.get() : GetComponent<Camera>(); }
+
+void WormCamera::Start() {
+    if (Camera* c = camera()) minPos = c->orthographicSize * c->aspect();
+    targetPos = transform().position();
+    cam = GetComponent<Camera>();
+    if (adjustPosAtStart && cam) {
+        Vector3 p = transform().position();
+        p.x = cam->aspect() * cam->orthographicSize;
+        transform().SetPosition(p);
+    }
+}
+
+void WormCamera::Update() {
+    if (!target) return;
+    const Vector3 here = transform().position();
+    const Vector3 goal = target->transform().position() + shift;
+    const float d = goal.x - here.x;
+    // Inside the dead zone the goal stays where the camera is, so small steps back do not pull it.
+    targetPos = (d > 0 || d < -2) ? goal : here;
+    if (targetPos.x < minPos) targetPos.x = minPos;
+    if (targetPos.x > maxPos) targetPos.x = maxPos;  // a level shorter than the view: the limit wins
+    const float t = engine::Mathf::Clamp01(5 * engine::Time::deltaTime());
+    transform().SetPosition(here + (targetPos - here) * t);
+}
