@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioClipLibrary.h"
 #include "engine/core/Component.h"
 
 class SFXLibrary : public engine::Component {
@@ -24,6 +25,9 @@ public:
     engine::AudioClipPtr tankSFX;
     std::vector<engine::AudioClipPtr> plasmaHitSFX;
     engine::AudioClipPtr plasmaFlySFX;
+
+    // Sets every clip from the game's synthesised effects (assets/sfx); absent names stay unset.
+    void UseGameClips(const engine::AudioClipLibrary& clips);
 
     void Awake() override;
     void OnDestroy() override;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/audio/AudioClipLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -53,6 +54,8 @@ void BuildWorm(engine::GameObject& root) {
     worm->bentCollider = PoseCollider(root, WormTemplates::kBentCollider, WormTemplates::kBentSize, false);
     worm->unbentShield = ShieldPicture(root, WormTemplates::kUnbentShield, "worm_shield_unbent");
     worm->bentShield = ShieldPicture(root, WormTemplates::kBentShield, "worm_shield_bent");
+    worm->sfxUp = engine::AudioClipLibrary::Main().Find("step_up");
+    worm->sfxDown = engine::AudioClipLibrary::Main().Find("step_down");
     worm->brokenWormPrefab = engine::Resources::Load(WormTemplates::kBrokenWorm);
     renderer->SetSprite(worm->unbent);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The worm's templates: "Prefabs/Worm" (the worm with its two pose colliders and shield pictures)
 // and "Prefabs/BrokenWorm" (the debris: two thrown halves and a blood splash). Sprites resolve by
-// name in the main sprite source when a template is first built.
+// name in the main sprite source, and the step sounds in the main clip library ("step_up",
+// "step_down"), when a template is first built.
 #include <string>
 
 #include "engine/core/Math.h"

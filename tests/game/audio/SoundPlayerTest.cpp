@@ -2,7 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/audio/AudioClipLibrary.h"
 #include "game/audio/MainTheme.h"
+#include "game/audio/SFXLibrary.h"
 #include "game/audio/MusicPlayer.h"
 #include "game/audio/SFXPlayer.h"
 #include "game/audio/SwitchMusic.h"
@@ -129,6 +131,35 @@ TEST_F(SoundPlayerTest, MainThemePlaysItsThemesInTurnFromTheFirstStartOnly) {
     world.engine->RunFrames(28, kFrame);
     EXPECT_EQ(theme->_currentClip, 0);
     EXPECT_TRUE(p->IsPlaying(a));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SFXLibraryTest, ShippedEffectsFillEveryClipAndASecondLibraryGoes) {
+    SoundTestWorld world;
+    engine::AudioClipLibrary clips;
+    clips.LoadSynthFolder(std::string(INCHWORM_SOURCE_DIR) + "/assets/sfx");
+    auto* lib = engine::GameObject::Create("SFX")->AddComponent<SFXLibrary>();
+    lib->UseGameClips(clips);
+    EXPECT_EQ(SFXLibrary::instance, lib);
+    for (const engine::AudioClipPtr* c : {&lib->noSFX, &lib->yesSFX, &lib->questionSFX, &lib->buySFX, &lib->wormDeath,
+                                          &lib->flagUp, &lib->win, &lib->movingStone, &lib->openJar, &lib->tankSFX,
+                                          &lib->plasmaFlySFX})
+        EXPECT_TRUE(*c);
+    EXPECT_EQ(lib->axeSFX.size(), 4u);
+    EXPECT_EQ(lib->cargoSFX.size(), 6u);
+    EXPECT_EQ(lib->tapSFX.size(), 4u);
+    EXPECT_EQ(lib->plasmaHitSFX.size(), 2u);
+    EXPECT_EQ(lib->craneSFX.size(), 1u);
+    EXPECT_EQ(lib->spikesSFX.size(), 1u);
+    for (const char* music : {"music_zone0", "music_zone1", "music_zone2", "music_title", "music_map"}) EXPECT_TRUE(clips.Find(music)) << music;
+
+    engine::GameObject::Create("Another")->AddComponent<SFXLibrary>();
+    world.engine->Frame(0.02f);
+    EXPECT_EQ(engine::FindObjectsOfType<SFXLibrary>().size(), 1u);
+    EXPECT_EQ(engine::GameObject::Find("Another"), nullptr);
 }
 
 }  // namespace
