@@ -72,9 +72,12 @@ void Renderer::DrawWorld() {
 
 void Renderer::Flush(Texture* texture) {
     if (vertices_.empty()) return;
-    SDL_RenderGeometry(sdl(), texture ? texture->Get(sdl()) : nullptr, vertices_.data(),
-                       static_cast<int>(vertices_.size()), indices_.data(), static_cast<int>(indices_.size()));
-    ++stats_.drawCalls;
+    SDL_Texture* t = texture ? texture->Get(sdl()) : nullptr;
+    if (!texture || t) {  // a texture the device refused draws nothing rather than white quads
+        SDL_RenderGeometry(sdl(), t, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size()));
+        ++stats_.drawCalls;
+    }
     vertices_.clear();
     indices_.clear();
 }

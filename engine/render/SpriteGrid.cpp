@@ -95,6 +95,7 @@ void SpriteGrid::Unfile(int slot) {
 void SpriteGrid::File(int slot) {
     Entry& e = entries_[static_cast<size_t>(slot)];
     e.bounds = e.renderer->bounds();
+    e.z = e.renderer->transform().position().z;
     if (e.bounds.width <= 0 && e.bounds.height <= 0) return;  // nothing to draw: filed nowhere
     const float span = std::max(e.bounds.width, e.bounds.height) / kCellSize;
     if (!std::isfinite(e.bounds.x) || !std::isfinite(e.bounds.y) || !(span < kMaxCellsPerSprite) ||
@@ -147,13 +148,13 @@ void SpriteGrid::Query(const Rect& view, std::vector<SpriteRenderer*>& out) {
     }
     for (int slot : big_) consider(slot);
 
-    auto seqOf = [this](const SpriteRenderer* r) { return entries_[static_cast<size_t>(r->gridSlot_)].seq; };
+    auto entry = [this](const SpriteRenderer* r) -> const Entry& { return entries_[static_cast<size_t>(r->gridSlot_)]; };
     std::sort(out.begin(), out.end(), [&](const SpriteRenderer* a, const SpriteRenderer* b) {
         if (a->sortingLayerValue() != b->sortingLayerValue()) return a->sortingLayerValue() < b->sortingLayerValue();
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-        const float za = a->transform().position().z, zb = b->transform().position().z;
-        if (za != zb) return za > zb;
-        return seqOf(a) < seqOf(b);
+        const Entry &ea = entry(a), &eb = entry(b);
+        if (ea.z != eb.z) return ea.z > eb.z;
+        return ea.seq < eb.seq;
     });
 }
 

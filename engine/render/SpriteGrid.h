@@ -35,6 +35,7 @@ private:
     struct Entry {
         SpriteRenderer* renderer = nullptr;
         Rect bounds;
+        float z = 0;
         int cx0 = 0, cy0 = 0, cx1 = -1, cy1 = -1;  // cells it is filed in (empty range: none)
         bool big = false;
         bool dirty = false;

@@ -11,6 +11,7 @@ namespace engine {
 std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error) {
     std::unique_ptr<Window> w(new Window());
     std::string why;
+    if (o.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");  // the environment still wins
     w->videoInit_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (w->videoInit_) {
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

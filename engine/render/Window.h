@@ -21,6 +21,7 @@ struct WindowOptions {
     bool hidden = false;             // screenshots and tests draw without showing anything
     bool fullscreen = false;         // desktop fullscreen
     bool software = false;           // skip the accelerated renderer
+    bool offscreen = false;          // no display needed (EGL), unless SDL_VIDEODRIVER says otherwise
 };
 
 class Window : public EngineSystem {

@@ -59,6 +59,13 @@ UIFrame RectTransform::frame() const {
     return Place(parentFrame());
 }
 
+void RectTransform::SetPosition(Vector2 screen) {
+    const UIFrame p = parentFrame();
+    const Vector2 now = Place(p).origin;
+    if (p.scale.x != 0) anchoredPosition.x += (screen.x - now.x) / p.scale.x;
+    if (p.scale.y != 0) anchoredPosition.y += (screen.y - now.y) / p.scale.y;
+}
+
 Canvas* RectTransform::canvas() const { return gameObject()->GetComponentInParent<Canvas>(); }
 
 }  // namespace engine::ui

@@ -26,6 +26,10 @@ public:
     Rect rect() const { return frame().rect; }           // local units, pivot at (0, 0)
     Rect GetScreenRect() const { return frame().ScreenRect(); }  // screen pixels, y up
     Canvas* canvas() const;        // the canvas above (or on) this object
+    // The pivot's screen point: what a UI element's world position is. Setting it moves the
+    // anchored position so the pivot lands there.
+    Vector2 position() const { return frame().origin; }
+    void SetPosition(Vector2 screen);
 };
 
 }  // namespace engine::ui

@@ -50,6 +50,10 @@ TEST_P(CanvasLayoutTest, ScalesFromTheReferenceAndAnchorsToTheScreen) {
     grand->anchorMin = grand->anchorMax = grand->pivot = {0, 0};
     EXPECT_NEAR(grand->GetScreenRect().x, k.x + 5 * s, 1e-3);
     EXPECT_NEAR(grand->GetScreenRect().y, k.y + 5 * s, 1e-3);
+    // Placing by screen point moves the pivot there, whatever the scales above.
+    grand->SetPosition({W / 3, H / 4});
+    EXPECT_NEAR(grand->position().x, W / 3, 1e-2);
+    EXPECT_NEAR(grand->GetScreenRect().y, H / 4, 1e-2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
