@@ -25,6 +25,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/atlas/AtlasBuilder.h"
 #include "game/art/GameArt.h"
 #include "game/core/GameSettings.h"
 #include "game/core/MyPlayerPrefs.h"
@@ -51,7 +52,16 @@ float RealFrameSeconds() {
 }  // namespace
 
 int RunApp(const AppOptions& options) {
-    if (!options.dumpLevel.empty()) return DumpLevelFile(options.dumpLevel, std::cout);
+    if (!options.dumpLevel.empty()) {
+        // The level's own pictures and the game's templates, without a store or a window.
+        engine::AtlasBuilder builder;
+        game::art::GameArt::Paint(builder);
+        engine::AtlasSprites::Load(builder.Build());
+        return DumpLevelFile(options.dumpLevel, std::cout, std::cerr, [&] {
+            SetAssetsFolder(options.assetsDir);
+            RegisterScenes();
+        });
+    }
 
     // The whole script is parsed first: a bad line stops the run before anything has happened.
     std::unique_ptr<ScriptRunner> runner;
