@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 
 #include "app/Replay.h"
@@ -33,13 +35,15 @@ TEST(Replay, RoundTripKeepsEveryFrameTimeAndEventExactly) {
     EXPECT_EQ(b.events[3].key, "space");
     EXPECT_EQ(b.Serialize(), text);
 
-    const auto path = std::filesystem::temp_directory_path() / "inchworm-replay-test.replay";
+    std::string pattern = (std::filesystem::temp_directory_path() / "inchworm-replay-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const auto path = std::filesystem::path(pattern) / "r.replay";
     std::string error;
     ASSERT_TRUE(r.Save(path.string(), &error)) << error;
     auto loaded = Replay::Load(path.string());
     ASSERT_TRUE(std::holds_alternative<Replay>(loaded));
     EXPECT_EQ(std::get<Replay>(loaded).Serialize(), text);
-    std::filesystem::remove(path);
+    std::filesystem::remove_all(pattern);
 }
 
 TEST(Replay, BadFilesNameTheLineAndTheProblem) {
@@ -91,8 +95,9 @@ std::string LastLine(const std::string& text) {
 
 // Plays a recording through the whole program, headless, on a fresh data folder.
 std::string Play(const Replay& r) {
-    const auto dir = std::filesystem::temp_directory_path() / ("inchworm-replay-run-" + std::to_string(std::rand()));
-    std::filesystem::create_directories(dir);
+    std::string pattern = (std::filesystem::temp_directory_path() / "inchworm-replay-run-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary folder";
+    const std::filesystem::path dir = pattern;
     const auto file = dir / "run.replay";
     std::string error;
     EXPECT_TRUE(r.Save(file.string(), &error)) << error;
