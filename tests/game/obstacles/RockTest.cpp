@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Resources.h"
+#include "game/obstacles/Rock.h"
+#include "game/play/EndTank.h"
+#include "game/play/GameController.h"
+#include "game/play/Tank.h"
+#include "game/scenes/BoosterTemplates.h"
+#include "tests/game/obstacles/HazardWorld.h"
+
+namespace {
+
+class RockTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BoosterTemplates::Register();
+        hw.Ground();
+    }
+    Rock* PlaceRock(float x) { return hw.Place(HazardTemplates2::kRock, x)->GetComponent<Rock>(); }
+    float RockX(Rock* r) const { return r->transform().position().x; }
+
+    HazardWorld hw;
+};
+
+TEST_F(RockTest, WaitsOneTurnRightOfItsPlace) {
+    Rock* rock = PlaceRock(30);
+    hw.world.engine->Frame(HazardWorld::kFrame);
+    EXPECT_NEAR(RockX(rock), 30 + 2 * engine::Mathf::PI * 2.17f, 1e-3f);
+    EXPECT_NEAR(rock->rotSpeed * 360, 105.6f, 0.1f);
+    EXPECT_TRUE(hw.Logged("SafePos (30.00, 4.17, 0.00)"));
+}
+
+TEST_F(RockTest, RideEndingPastTheRockRemovesIt) {
+    struct Row {
+        float rockX;
+        bool tankBought;
+        bool removed;
+    };
+    const Row rows[] = {{48, true, true}, {49.5f, true, false}, {48, false, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "rock at " << row.rockX << (row.tankBought ? " with ride" : " no ride"));
+        engine::GameObject* tank = engine::Instantiate(*engine::Resources::Load(BoosterTemplates::kTank));
+        tank->SetActive(row.tankBought);
+        engine::GameObject* end = hw.Place(BoosterTemplates::kEndTank, 50);
+        Rock* rock = PlaceRock(row.rockX);
+        engine::Ref<engine::GameObject> alive(rock->gameObject());
+        hw.world.engine->Frame(HazardWorld::kFrame);
+        rock->Activate();
+        hw.world.engine->Frame(HazardWorld::kFrame);
+        EXPECT_EQ(alive.get() == nullptr, row.removed);
+        if (alive) engine::DestroyImmediate(alive.get());
+        engine::DestroyImmediate(end);
+        engine::DestroyImmediate(tank);
+    }
+}
+
+// The sign is asked for when the rock starts rolling and released once the worm is 2 units past it,
+// which may come first.
+TEST_F(RockTest, WarningSignCountsRequestsAndReleases) {
+    engine::GameObject* controllerObject = engine::GameObject::Create("GameController");
+    GameController* controller = controllerObject->AddComponent<GameController>();
+    engine::GameObject* sign = engine::GameObject::Create("Sign");
+    sign->SetActive(false);
+    controller->stoneSigns.push_back(sign);
+    hw.Place(BoosterTemplates::kEndTank, 90);
+
+    {
+        SCOPED_TRACE("rolls, then the worm gets past");
+        Worm* worm = hw.PlaceWorm(1.25f, false);
+        Rock* rock = PlaceRock(20);
+        hw.world.engine->Frame(HazardWorld::kFrame);
+        const float start = RockX(rock);
+        rock->Activate();
+        hw.Run(2);
+        EXPECT_EQ(controller->signRequests, 1);
+        EXPECT_TRUE(sign->activeSelf());
+        // Rolling left, friction bringing it up to about 4 units per second within the first second.
+        EXPECT_LT(RockX(rock), start - 4);
+        EXPECT_GT(RockX(rock), start - 8);
+        worm->transform().SetPosition({RockX(rock) + 4.5f, HazardWorld::kGroundTop, 0});
+        hw.Run(0.1f);
+        EXPECT_EQ(controller->signRequests, 0);
+        EXPECT_FALSE(sign->activeSelf());
+        EXPECT_EQ(hw.deaths, 0);
+        engine::DestroyImmediate(rock->gameObject());
+        engine::DestroyImmediate(worm->gameObject());
+    }
+    {
+        SCOPED_TRACE("the worm gets past before it rolls");
+        Rock* rock = PlaceRock(20);
+        rock->setup = false;
+        Worm* worm = hw.PlaceWorm(26, false);
+        hw.world.engine->Frame(HazardWorld::kFrame);
+        EXPECT_EQ(controller->signRequests, -1);
+        EXPECT_FALSE(sign->activeSelf());
+        rock->Activate();
+        hw.Run(0.1f);
+        EXPECT_EQ(controller->signRequests, 0);
+        EXPECT_FALSE(sign->activeSelf());
+        (void)worm;
+    }
+}
+
+TEST_F(RockTest, KillsTheWormItRollsInto) {
+    hw.PlaceWorm(5.25f, false);
+    Rock* rock = PlaceRock(10);
+    rock->setup = false;
+    hw.world.engine->Frame(HazardWorld::kFrame);
+    rock->Activate();
+    hw.Run(2);
+    EXPECT_EQ(hw.deaths, 1);
+}
+
+}  // namespace
