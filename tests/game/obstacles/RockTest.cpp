@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Resources.h"
+#include <variant>
+
+#include "game/obstacles/Bone.h"
+#include "game/obstacles/Bullet.h"
+#include "game/obstacles/Mole0.h"
+#include "game/obstacles/ObstacleVariant.h"
+#include "game/obstacles/Plasma.h"
 #include "game/obstacles/Rock.h"
+#include "game/obstacles/VariantFile.h"
 #include "game/play/EndTank.h"
 #include "game/play/GameController.h"
 #include "game/play/Tank.h"
@@ -109,6 +117,28 @@ TEST_F(RockTest, KillsTheWormItRollsInto) {
     rock->Activate();
     hw.Run(2);
     EXPECT_EQ(hw.deaths, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped variants of these hazards load, and each changes only its own copy of the template.
+TEST(HazardVariants2, ShippedVariantsApplyToTheirOwnCopies) {
+    HazardWorld hw;
+    VariantFile::Result loaded = VariantFile::Load(std::filesystem::path(INCHWORM_SOURCE_DIR) / "assets" / "obstacles" / "moles-and-rocks.json");
+    ASSERT_TRUE(std::holds_alternative<std::vector<ObstacleVariant>>(loaded)) << std::get<VariantFileError>(loaded).message;
+    for (const ObstacleVariant& v : std::get<std::vector<ObstacleVariant>>(loaded)) {
+        ASSERT_FALSE(v.Check().has_value()) << v.name;
+        v.Register();
+    }
+    auto mole = [](const char* name) { return engine::Resources::Load(name)->GetComponentInChildren<Mole0>(true); };
+    EXPECT_FLOAT_EQ(mole("Obstacles/RegularMoleFast")->frequency, 1.5f);
+    EXPECT_FLOAT_EQ(mole("Obstacles/RegularMoleFast")->bulletPrefab->GetComponent<Bullet>()->speed, 3.5f);
+    EXPECT_FLOAT_EQ(mole(HazardTemplates2::kRegularMole)->bulletPrefab->GetComponent<Bullet>()->speed, 2);
+    EXPECT_FLOAT_EQ(mole("Obstacles/EnergoMoleFast")->bulletPrefab->GetComponent<Plasma>()->rayOffTime, 1.3f);
+    EXPECT_FLOAT_EQ(mole("Obstacles/BoneMoleSlow")->bulletPrefab->GetComponent<Bone>()->flighttime, 5);
+    EXPECT_FLOAT_EQ(engine::Resources::Load("Obstacles/RockFast")->GetComponentInChildren<Rock>(true)->speed, 6);
 }
 
 }  // namespace
