@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Resources.h"
+#include <utility>
 #include <variant>
 
 #include "game/obstacles/Bone.h"
 #include "game/obstacles/Bullet.h"
+#include "game/obstacles/Cyber.h"
 #include "game/obstacles/Mole0.h"
 #include "game/obstacles/ObstacleVariant.h"
 #include "game/obstacles/Plasma.h"
@@ -139,6 +141,22 @@ TEST(HazardVariants2, ShippedVariantsApplyToTheirOwnCopies) {
     EXPECT_FLOAT_EQ(mole("Obstacles/EnergoMoleFast")->bulletPrefab->GetComponent<Plasma>()->rayOffTime, 1.3f);
     EXPECT_FLOAT_EQ(mole("Obstacles/BoneMoleSlow")->bulletPrefab->GetComponent<Bone>()->flighttime, 5);
     EXPECT_FLOAT_EQ(engine::Resources::Load("Obstacles/RockFast")->GetComponentInChildren<Rock>(true)->speed, 6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Cyber, FrameFollowsTheCamerasTravel) {
+    HazardWorld hw;
+    engine::GameObject* cam = engine::GameObject::Create("Camera");
+    Cyber* cyber = hw.Place(HazardTemplates2::kCyber, 12)->GetComponent<Cyber>();
+    cyber->cam = cam;
+    for (auto [x, progress] : {std::pair{6.25f, 0.5f}, {7.5f, 0.0f}, {1.0f, 0.4f}}) {
+        cam->transform().SetPosition({x, 0, 0});
+        hw.world.engine->Frame(HazardWorld::kFrame);
+        EXPECT_NEAR(cyber->progress, progress, 1e-5f) << "camera at " << x;
+    }
 }
 
 }  // namespace
