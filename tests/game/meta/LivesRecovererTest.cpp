@@ -159,7 +159,7 @@ TEST_F(LivesRecovererTest, DeathAtFullLivesStartsTheCountdown) {
     Run(90);  // 121 s after the first death
     EXPECT_EQ(recoverer->lives, 29);
     EXPECT_NEAR(recoverer->timeToNextLive, 119, 1.05);
-    Run(120);
+    Run(121);  // past the second life: the once-a-second poll may fall on either side of 120 s
     EXPECT_EQ(recoverer->lives, 30);
     EXPECT_EQ(StoredLives(), "30");
     EXPECT_EQ(recoverer->timeToNextLive, -1);
