@@ -5,6 +5,8 @@
 #include "game/scenes/BoosterTemplates.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/HudTemplates.h"
+#include "game/scenes/LevelSelectScene.h"
+#include "game/scenes/MapTemplates.h"
 #include "game/scenes/PlaceholderScene.h"
 #include "game/scenes/WormTemplates.h"
 
@@ -15,10 +17,10 @@ std::filesystem::path& Folder() {
     return folder;
 }
 
-// Until the title scenes exist the boot scene goes straight to a level.
+// Until the title scenes exist the boot scene goes straight to the level map.
 void BuildBoot(engine::Scene&) {
     engine::GameObject::Create("Main Camera");
-    engine::SceneManager::LoadScene("Game");
+    engine::SceneManager::LoadScene("LevelSelect");
 }
 
 void Placeholder(const char* name) {
@@ -35,12 +37,13 @@ void RegisterScenes() {
     WormTemplates::Register();
     BoosterTemplates::Register();
     HudTemplates::Register();
+    MapTemplates::Register();
 
     engine::SceneManager::Register("Boot", BuildBoot, 1);
     Placeholder("FirstScene");
     Placeholder("Intro");
     Placeholder("Tutorial");
-    Placeholder("LevelSelect");
+    engine::SceneManager::Register("LevelSelect", [](engine::Scene&) { LevelSelectScene::Build(); });
     engine::SceneManager::Register("Game", [](engine::Scene&) { GameScene::Build(); });
     Placeholder("Outro");
     Placeholder("MultiplayerMenu");
