@@ -62,7 +62,7 @@ void LevelSelect::Start() {
         if (music) player->Play(music, true, true, 1);
     }
 
-    if (scroller) scroller->SetValue(ScrollStart(currentLevel, icons));
+    SetScroll(ScrollStart(currentLevel, icons));
 
     if (dancingWorm) dancingWorm->transform().SetAsLastSibling();
     if (block) block->SetActive(false);
@@ -82,6 +82,13 @@ float LevelSelect::ScrollStart(int c, const std::vector<LevelIcon*>& icons) cons
     const float span = last->position().y - first->position().y;
     if (span == 0) return 1;
     return 1 - (dancingWorm->position().y - first->position().y) / span;
+}
+
+void LevelSelect::SetScroll(float value) {
+    // Told even when the value stays: the map may just have been resized under the view.
+    if (!scroller) return;
+    scroller->SetValueWithoutNotify(value);
+    scroller->onValueChanged.Invoke(scroller->value());
 }
 
 void LevelSelect::Update() {
@@ -113,12 +120,12 @@ void LevelSelect::Multiplayer() {
 
 engine::Routine LevelSelect::ShowAllMap() {
     if (block) block->SetActive(true);
-    if (scroller) scroller->SetValue(0);
+    SetScroll(0);
     co_await engine::Seconds{kIntroDelay};
     float v = 0;
     for (;;) {
         v = std::min(1.0f, v + engine::Time::deltaTime() * kIntroSpeed);
-        if (scroller) scroller->SetValue(v);
+        SetScroll(v);
         if (v >= 1) break;
         co_await engine::NextFrame{};
     }

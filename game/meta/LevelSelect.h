@@ -60,5 +60,6 @@ public:
     std::vector<LevelIcon*> Icons() const;
 
 private:
+    void SetScroll(float value);
     float ScrollStart(int currentLevel, const std::vector<LevelIcon*>& icons) const;
 };

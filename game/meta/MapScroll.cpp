@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
+
 void MapScroll::Start() {
     // Bound by method, so a copy couples its own bar and view. The bar may have been set before
     // this starts; the view takes its value now.

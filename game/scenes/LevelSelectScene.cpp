@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/audio/AudioClipLibrary.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
