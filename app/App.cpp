@@ -1,43 +1,86 @@
 #include "app/App.h"
 
+#include <SDL2/SDL_timer.h>
+
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "app/ReplaySession.h"
 #include "app/script/Script.h"
 #include "app/script/ScriptRunner.h"
-
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioClipLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
-#include "engine/platform/PlatformError.h"
 #include "engine/platform/SettingsFile.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "engine/prefs/PrefsError.h"
+#include "engine/render/AtlasSprites.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/atlas/AtlasBuilder.h"
+#include "game/art/GameArt.h"
 #include "game/core/GameSettings.h"
+#include "game/core/MyPlayerPrefs.h"
+#include "game/level/LevelDump.h"
+#include "game/scenes/Scenes.h"
 
 namespace inchworm {
 namespace {
 
-// The first scene of a build that has no game scenes yet.
-void BuildEmpty(engine::Scene&) { engine::GameObject::Create("Main Camera"); }
+void PrintLine(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// Seconds since the previous call, for window runs; the first call gives one 60 Hz frame.
+float RealFrameSeconds() {
+    static uint64_t last = 0;
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const float dt = last == 0 ? 1.0f / 60 : static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
+    last = now;
+    return dt;
+}
 
 }  // namespace
 
 int RunApp(const AppOptions& options) {
+    if (!options.dumpLevel.empty()) {
+        // The level's own pictures and the game's templates, without a store or a window.
+        engine::AtlasBuilder builder;
+        game::art::GameArt::Paint(builder);
+        engine::AtlasSprites::Load(builder.Build());
+        return DumpLevelFile(options.dumpLevel, std::cout, std::cerr, [&] {
+            SetAssetsFolder(options.assetsDir);
+            RegisterScenes();
+        });
+    }
+
     // The whole script is parsed first: a bad line stops the run before anything has happened.
     std::unique_ptr<ScriptRunner> runner;
     if (!options.script.empty()) {
         try {
             runner = std::make_unique<ScriptRunner>(Script::Load(options.script));
         } catch (const ScriptError& e) {
-            std::printf("script: %s\n", e.what());
-            std::fflush(stdout);
+            PrintLine(std::string("script: ") + e.what());
             return 1;
         }
+    }
+    std::optional<Replay> replay;
+    if (!options.replay.empty()) {
+        auto loaded = Replay::Load(options.replay);
+        if (auto* error = std::get_if<std::string>(&loaded)) {
+            engine::Log::Error(*error);
+            return 1;
+        }
+        replay = std::move(std::get<Replay>(loaded));
     }
     if (options.clock) engine::WallClock::Set(*options.clock);
 
@@ -55,33 +98,94 @@ int RunApp(const AppOptions& options) {
         settings = std::make_unique<engine::SettingsFile>(data / engine::SettingsFile::kFileName, GameSettings::Defaults());
         for (auto& [key, value] : options.settings) settings->Override(key, value);
         GameSettings::Install(settings.get());
+
+        // Designer data: shipped files, so a fault here is reported and stops the run.
+        SetAssetsFolder(options.assetsDir);
+        const auto art = game::art::GameArt::Load(data);
+        engine::AtlasSprites::Load(art.atlas);
+        engine::AudioClipLibrary::Main().LoadSynthFolder(std::filesystem::path(options.assetsDir) / "sfx");
     } catch (const std::exception& e) {
         engine::Log::Error(e.what());
         return 1;
     }
+    const bool headless = options.headless || replay;
+    engine::Audio::Init(headless ? engine::Audio::Backend::Headless : engine::Audio::Backend::Device);
 
     engine::Engine engine;
+    // Systems in the order their phases need: the window polls events before input reads them.
+    std::unique_ptr<engine::Window> window;
+    if (!headless || !options.screenshot.empty()) {
+        engine::WindowOptions w;
+        if (headless) {
+            w.width = engine::Screen::width();
+            w.height = engine::Screen::height();
+            w.hidden = true;
+            w.offscreen = true;
+        }
+        std::string error;
+        window = engine::Window::Open(w, &error);
+        if (!window) {
+            engine::Log::Error("no window: " + error);
+            return 1;
+        }
+        if (!headless) engine.AddSystem(window.get());
+    }
     engine::Input input(engine);
-    engine.AddOwnedSystem(std::make_unique<engine::ui::EventSystem>());
-    engine::SceneManager::Register("Empty", BuildEmpty, 1);
-    const std::string first = options.scene.empty() ? engine::SceneManager::NameOf(0) : options.scene;
+    engine::Input::SetScreenSize(engine::Screen::width(), engine::Screen::height());
+    auto* events = static_cast<engine::ui::EventSystem*>(engine.AddOwnedSystem(std::make_unique<engine::ui::EventSystem>()));
+    events->useInput = true;
+    std::unique_ptr<engine::Renderer> renderer;
+    if (window) {
+        renderer = std::make_unique<engine::Renderer>(*window);
+        renderer->AddLayer(events);
+        if (!headless) engine.AddSystem(renderer.get());
+    }
+
+    RegisterScenes();
+    const auto mode = replay ? ReplaySession::Mode::Play
+                             : (!options.record.empty() ? ReplaySession::Mode::Record : ReplaySession::Mode::Live);
+    ReplaySession session(engine, mode, options.record, replay);
+    if (window) {
+        window->onEvent = [&](const SDL_Event& e) {
+            session.Observe(e);
+            engine::Input::HandleSDLEvent(e);
+            events->HandleSDLEvent(e);
+        };
+    }
+
+    std::string first = options.scene.empty() ? engine::SceneManager::NameOf(0) : options.scene;
+    if (options.level || replay) {
+        const int level = options.level ? *options.level : replay->level;
+        MyPlayerPrefs::SetValue(MyPlayerPrefs::Variables::CurrentLevel, level);
+        first = "Game";
+    }
     if (!engine::SceneManager::Has(first)) {
         engine::Log::Error("unknown scene \"" + first + "\"");
         return 2;
     }
     engine::SceneManager::LoadScene(first);
-    if (!options.headless) engine.realTimeFromClock = true;
+    if (!headless) engine.realTimeFromClock = true;
+
     int frame = 0;
     while (!engine.quitRequested && (!options.frames || frame < *options.frames)) {
         if (runner && runner->BeforeFrame(engine) != ScriptRunner::Status::Running) break;
-        engine.Frame(options.frameTime);
+        float dt = headless ? options.frameTime : RealFrameSeconds();
+        dt = session.BeforeFrame(dt);
+        engine.Frame(dt);
         ++frame;
+        if (session.done() && mode == ReplaySession::Mode::Play) break;
+        // A window without vertical sync would spin: leave the rest of a 240 Hz frame to others.
+        if (!headless && !window->vsync()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+
     int code = 0;
+    if (!options.screenshot.empty()) {
+        if (!renderer || !renderer->SaveScreenshot(options.screenshot)) code = 1;
+    }
+    if (mode == ReplaySession::Mode::Play) PrintLine(session.done() ? session.resultLine() : "result: timeout");
     if (runner) {
         runner->Stop(engine.quitRequested ? "the game quit" : "the frame limit was reached");
-        std::printf("%s\n", runner->report().c_str());
-        std::fflush(stdout);
+        PrintLine(runner->report());
         code = runner->exitCode();
     }
     prefs->Save();

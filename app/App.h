@@ -16,6 +16,11 @@ struct AppOptions {
     float frameTime = 1.0f / 60;  // headless frame length, seconds
     std::string scene;            // first scene instead of the boot scene
     std::vector<std::pair<std::string, std::string>> settings;  // --setting KEY=VALUE overrides
+    std::string screenshot;       // save the frame after the last one as this PNG
+    std::string dumpLevel;        // build this level file headless, print its objects, exit
+    std::optional<int> level;     // play this level index (with a replay)
+    std::string replay;           // play this recording of an attempt headless and print its result
+    std::string record;           // save the player's first attempt at a level to this file
     std::string script;           // steps to run (ScriptRunner); the exit code is the script's
     std::optional<std::chrono::system_clock::time_point> clock;  // the wall clock at start
 };

@@ -19,6 +19,11 @@ int main(int argc, char** argv) {
     std::vector<std::string> settings;
     cli.add_option("--setting", settings, "Override a settings-file entry for this run (KEY=VALUE)");
     cli.add_option("--script", o.script, "Run the steps of this script file; exit 0 when it passes, 1 when a step fails");
+    cli.add_option("--screenshot", o.screenshot, "Save the last frame as this PNG (with --frames; offscreen when headless)");
+    cli.add_option("--dump-level", o.dumpLevel, "Build this level file headless, print its objects as JSON lines, exit");
+    cli.add_option("--level", o.level, "Play this level index (zero-based)")->check(CLI::NonNegativeNumber);
+    cli.add_option("--replay", o.replay, "Play this recorded attempt headless and print its result");
+    cli.add_option("--record", o.record, "Save your first attempt at a level to this file");
     std::string clock;
     cli.add_option("--clock", clock, "Set the wall clock at start (ISO-8601, e.g. 2024-05-01T12:00:00Z)");
     CLI11_PARSE(cli, argc, argv);

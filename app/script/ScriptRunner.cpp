@@ -244,10 +244,21 @@ bool ScriptRunner::Drag(const Script::Step& s, engine::Engine& engine, bool firs
         ++phase_;
     }
     const engine::Vector2 move{s.dx, s.dy};
-    if (phase_ == 0) events.SetPointer({dragStart_, false, false, true, {}});
-    else if (phase_ == 1) events.SetPointer({dragStart_, true, false, true, {}});
-    else if (phase_ <= kDragMoveFrames + 1) events.SetPointer({dragStart_ + move * (static_cast<float>(phase_ - 1) / kDragMoveFrames), true, false, true, {}});
-    else if (phase_ == kDragMoveFrames + 2) events.SetPointer({dragStart_ + move, false, false, true, {}});
+    // The pointer goes where the event system reads it: the input module when it follows it.
+    auto point = [&](engine::Vector2 at, bool down, bool changed) {
+        if (!events.useInput) {
+            events.SetPointer({at, down, false, true, {}});
+        } else if (changed) {
+            engine::Input::InjectMouseMove(at);
+            engine::Input::InjectMouseButton(0, down, at);
+        } else {
+            engine::Input::InjectMouseMove(at);
+        }
+    };
+    if (phase_ == 0) point(dragStart_, false, false);
+    else if (phase_ == 1) point(dragStart_, true, true);
+    else if (phase_ <= kDragMoveFrames + 1) point(dragStart_ + move * (static_cast<float>(phase_ - 1) / kDragMoveFrames), true, false);
+    else if (phase_ == kDragMoveFrames + 2) point(dragStart_ + move, false, true);
     return phase_ > kDragMoveFrames + 2;
 }
 
@@ -255,11 +266,17 @@ bool ScriptRunner::Drag(const Script::Step& s, engine::Engine& engine, bool firs
 // input, pressed now and released in the next frame.
 bool ScriptRunner::Key(const Script::Step& s, engine::Engine& engine, bool first) {
     if (first) {
+        static const std::pair<const char*, engine::ui::InputField::Key> kEditing[] = {
+            {"backspace", engine::ui::InputField::Key::Backspace}, {"delete", engine::ui::InputField::Key::Delete},
+            {"left", engine::ui::InputField::Key::Left},           {"right", engine::ui::InputField::Key::Right},
+            {"home", engine::ui::InputField::Key::Home},           {"end", engine::ui::InputField::Key::End},
+            {"return", engine::ui::InputField::Key::Submit}};
         if (EventSystem* events = EventSystem::current(); events && events->focused()) {
-            SDL_Event e{};
-            e.type = SDL_KEYDOWN;
-            e.key.keysym.sym = SDL_GetKeyFromName(s.name.c_str());
-            if (e.key.keysym.sym != SDLK_UNKNOWN && events->HandleSDLEvent(e)) return true;
+            for (const auto& [name, key] : kEditing)
+                if (s.name == name) {
+                    events->focused()->ProcessKey(key);
+                    return true;
+                }
         }
         RequireInput(engine);
         engine::Input::InjectKey(s.name, true);
@@ -270,15 +287,13 @@ bool ScriptRunner::Key(const Script::Step& s, engine::Engine& engine, bool first
 
 bool ScriptRunner::Type(const Script::Step& s) {
     EventSystem& events = RequireEvents();
-    if (!events.focused()) throw Failure{"no input field has focus"};
-    // One text event per character, as a keyboard sends them.
+    engine::ui::InputField* field = events.focused();
+    if (!field) throw Failure{"no input field has focus"};
+    // One character at a time, as a keyboard sends them, so the field's check sees each one.
     for (size_t i = 0; i < s.value.size();) {
         const auto c = static_cast<unsigned char>(s.value[i]);
         const size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        std::memcpy(e.text.text, s.value.data() + i, n);
-        events.HandleSDLEvent(e);
+        field->AppendText(std::string_view(s.value).substr(i, n));
         i += n;
     }
     return true;

@@ -8,9 +8,10 @@
 namespace engine {
 namespace {
 
+// Never destroyed: textures held by process-wide sprite sets go at exit, after any static here.
 std::vector<Texture*>& Live() {
-    static std::vector<Texture*> live;
-    return live;
+    static auto* live = new std::vector<Texture*>;
+    return *live;
 }
 
 }  // namespace

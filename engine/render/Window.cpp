@@ -22,7 +22,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
         if (w->window_) {
             w->fullscreen_ = o.fullscreen;
             if (!o.software) {
-                w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
+                // Hidden windows only make screenshots: waiting for the display would only slow them.
+                const Uint32 sync = o.hidden ? 0 : SDL_RENDERER_PRESENTVSYNC;
+                w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | sync);
                 if (!w->renderer_) why = std::string("accelerated renderer: ") + SDL_GetError();
             }
             if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
@@ -50,6 +52,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     SDL_GetRendererInfo(w->renderer_, &info);
     w->rendererName_ = info.name ? info.name : "";
     w->accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
     w->UpdateSize();
     return w;

@@ -47,6 +47,7 @@ public:
     SDL_Window* window() const { return window_; }  // nullptr when drawing to a memory surface
     const std::string& rendererName() const { return rendererName_; }
     bool accelerated() const { return accelerated_; }
+    bool vsync() const { return vsync_; }  // presenting waits for the display
     int pixelWidth() const { return pixelWidth_; }
     int pixelHeight() const { return pixelHeight_; }
 
@@ -59,6 +60,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::string rendererName_;
     bool accelerated_ = false;
+    bool vsync_ = false;
     bool fullscreen_ = false;
     bool videoInit_ = false;
     int pixelWidth_ = 0, pixelHeight_ = 0;

@@ -62,7 +62,8 @@ void LevelDump::Write(const LevelGenerator& generator, std::ostream& out) {
     Children(out, generator.obstaclesParent.get());
 }
 
-int DumpLevelFile(const std::string& levelPath, std::ostream& out, std::ostream& err) {
+int DumpLevelFile(const std::string& levelPath, std::ostream& out, std::ostream& err,
+                  const std::function<void()>& registerTemplates) {
     LevelFile::Result loaded = LevelFile::Load(levelPath);
     if (const auto* error = std::get_if<LevelFileError>(&loaded)) {
         err << error->message << "\n";
@@ -75,6 +76,7 @@ int DumpLevelFile(const std::string& levelPath, std::ostream& out, std::ostream&
         engine::AtlasSprites::Load(builder.Build());
     }
     engine::Engine engine;
+    if (registerTemplates) registerTemplates();
     LevelRig rig = LevelRig::Create();
     rig.generator->levelData = level;
     rig.generator->levelName = levelPath;

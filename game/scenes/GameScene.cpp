@@ -25,6 +25,8 @@
 #include "game/play/Tank.h"
 #include "game/play/WinMenu.h"
 #include "game/play/Worm.h"
+#include "engine/audio/AudioClipLibrary.h"
+#include "game/audio/SFXLibrary.h"
 #include "game/scenes/BoosterTemplates.h"
 #include "game/scenes/HudTemplates.h"
 #include "game/scenes/Scenes.h"
@@ -39,6 +41,11 @@ namespace {
 constexpr Vector2 kCenter{0.5f, 0.5f}, kTop{0.5f, 1}, kBottom{0.5f, 0}, kTopLeft{0, 1}, kTopRight{1, 1};
 constexpr Vector2 kBottomLeft{0, 0}, kBottomRight{1, 0};
 constexpr int kSigns = 3;
+
+// Every scene that plays effects has its library, filled from the synthesised clips.
+void AddSoundLibrary() {
+    GameObject::Create("SFXLibrary")->AddComponent<SFXLibrary>()->UseGameClips(engine::AudioClipLibrary::Main());
+}
 
 // ---- the world: camera with backdrop, level parents, flag, tank stop, worm and tank
 
@@ -274,6 +281,9 @@ void GameScene::Build() {
     controller->btnShield = start.btnShield;
     controller->btnTank = start.btnTank;
     start.menu->gameController = controller;
+    for (int zone = 0; zone < 3; ++zone)
+        if (auto clip = engine::AudioClipLibrary::Main().Find("music_zone" + std::to_string(zone))) controller->music.push_back(clip);
+    AddSoundLibrary();
 
     world.worm->ondeath.AddListener(controller, &GameController::OnWormDeath);
     world.flag->onFinish.AddListener(controller, &GameController::Finish);
@@ -284,6 +294,7 @@ void GameScene::Build() {
 
 void GameScene::BuildSandbox() {
     World world = BuildWorld();
+    AddSoundLibrary();
     std::vector<std::shared_ptr<LevelData>> levels = Levels();
     if (!levels.empty()) {
         world.rig.generator->levelData = levels.front();

@@ -2,7 +2,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Log.h"
 #include "game/scenes/BoosterTemplates.h"
+#include "game/scenes/FrameworkTemplates.h"
+#include "game/scenes/HazardTemplates1.h"
+#include "game/scenes/LevelTemplates.h"
+#include "game/scenes/ObstacleVariants.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/HudTemplates.h"
 #include "game/scenes/LevelSelectScene.h"
@@ -37,6 +42,11 @@ void RegisterScenes() {
     WormTemplates::Register();
     BoosterTemplates::Register();
     HudTemplates::Register();
+    game::scenes::FrameworkTemplates::Register();
+    LevelTemplates::Register();
+    HazardTemplates1::Register(AssetsFolder());
+    // Variants copy the hazard templates above, so they come last.
+    if (auto error = ObstacleVariants::RegisterFolder(AssetsFolder() / "obstacles")) engine::Log::Error(error->message);
     MapTemplates::Register();
 
     engine::SceneManager::Register("Boot", BuildBoot, 1);

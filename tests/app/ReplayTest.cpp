@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 
 #include "app/Replay.h"
@@ -33,13 +35,15 @@ TEST(Replay, RoundTripKeepsEveryFrameTimeAndEventExactly) {
     EXPECT_EQ(b.events[3].key, "space");
     EXPECT_EQ(b.Serialize(), text);
 
-    const auto path = std::filesystem::temp_directory_path() / "inchworm-replay-test.replay";
+    std::string pattern = (std::filesystem::temp_directory_path() / "inchworm-replay-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const auto path = std::filesystem::path(pattern) / "r.replay";
     std::string error;
     ASSERT_TRUE(r.Save(path.string(), &error)) << error;
     auto loaded = Replay::Load(path.string());
     ASSERT_TRUE(std::holds_alternative<Replay>(loaded));
     EXPECT_EQ(std::get<Replay>(loaded).Serialize(), text);
-    std::filesystem::remove(path);
+    std::filesystem::remove_all(pattern);
 }
 
 TEST(Replay, BadFilesNameTheLineAndTheProblem) {
@@ -71,6 +75,74 @@ TEST(Replay, BadFilesNameTheLineAndTheProblem) {
     }
     auto missing = Replay::Load("/nonexistent/x.replay");
     EXPECT_TRUE(std::holds_alternative<std::string>(missing));
+}
+
+}  // namespace
+
+#include <cstdio>
+
+#include "app/App.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+std::string LastLine(const std::string& text) {
+    auto end = text.find_last_not_of('\n');
+    if (end == std::string::npos) return {};
+    auto start = text.rfind('\n', end);
+    return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+// Plays a recording through the whole program, headless, on a fresh data folder.
+std::string Play(const Replay& r) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "inchworm-replay-run-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary folder";
+    const std::filesystem::path dir = pattern;
+    const auto file = dir / "run.replay";
+    std::string error;
+    EXPECT_TRUE(r.Save(file.string(), &error)) << error;
+    inchworm::AppOptions o;
+    o.headless = true;
+    o.dataDir = (dir / "data").string();
+    o.assetsDir = std::string(INCHWORM_SOURCE_DIR) + "/assets";
+    o.replay = file.string();
+    engine::Log::SetStderr(false);
+    testing::internal::CaptureStdout();
+    const int code = inchworm::RunApp(o);
+    const std::string out = testing::internal::GetCapturedStdout();
+    engine::Log::SetStderr(true);
+    EXPECT_EQ(code, 0);
+    std::filesystem::remove_all(dir);
+    return LastLine(out);
+}
+
+// Start the level, then tap as fast as the cool-down allows: the worm runs into the first hazard.
+Replay Reckless(int32_t seed) {
+    Replay r;
+    r.level = 0;
+    r.seed = seed;
+    r.frameTimes.assign(1500, 1 / 60.f);
+    r.events.push_back({30, ReplayEvent::Kind::Mouse, 0, "down", 960, 300, ""});
+    r.events.push_back({31, ReplayEvent::Kind::Mouse, 0, "up", 960, 300, ""});
+    for (int f = 60; f < 1400; f += 8) {
+        r.events.push_back({f, ReplayEvent::Kind::Key, 0, "down", 0, 0, "space"});
+        r.events.push_back({f + 1, ReplayEvent::Kind::Key, 0, "up", 0, 0, "space"});
+    }
+    return r;
+}
+
+TEST(ReplayRun, ARunThatDiesReplaysToTheSameDeathEveryTime) {
+    const std::string first = Play(Reckless(42));
+    EXPECT_EQ(first.rfind("result: died x=", 0), 0u) << first;
+    EXPECT_EQ(Play(Reckless(42)), first);
+}
+
+TEST(ReplayRun, ARunThatNeverStartsTimesOut) {
+    Replay r;
+    r.level = 0;
+    r.seed = 1;
+    r.frameTimes.assign(10, 0.5f);  // then the last length on, until the game-time limit
+    EXPECT_EQ(Play(r), "result: timeout");
 }
 
 }  // namespace

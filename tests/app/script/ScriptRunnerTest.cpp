@@ -248,6 +248,7 @@ TEST(ScriptRunnerApp, SameScriptSameOutput) {
     inchworm::AppOptions o;
     o.headless = true;
     o.dataDir = data.path().string();
+    o.assetsDir = std::string(INCHWORM_SOURCE_DIR) + "/assets";
     o.script = std::string(INCHWORM_SOURCE_DIR) + "/tests/scripts/smoke.script";
     for (int run = 0; run < 2; ++run) {
         testing::internal::CaptureStdout();

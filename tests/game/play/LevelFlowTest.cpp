@@ -293,3 +293,29 @@ TEST(LevelList, TheShippedListLoadsAndBadListsLoadNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SceneRegistry, BootGoesToTheLevelAndEveryPlaceholderLeadsIntoIt) {
+    LevelWorld w({LevelWorld::ShortLevel(4, 20, 10, 0)});
+    EXPECT_EQ(engine::SceneManager::NameOf(0), "Boot");
+    engine::SceneManager::LoadScene("Boot");
+    w.Run(0.04f);
+    EXPECT_EQ(w.SceneName(), "Game");
+    for (const char* name : {"FirstScene", "Intro", "Tutorial", "LevelSelect", "Outro", "MultiplayerMenu", "MultiplayerLevel"}) {
+        engine::SceneManager::LoadScene(name);
+        w.Run(LevelWorld::kFrame);
+        ASSERT_EQ(w.SceneName(), name);
+        ASSERT_TRUE(w.Click("BtnGame")) << name;
+        w.Run(LevelWorld::kFrame);
+        EXPECT_EQ(w.SceneName(), "Game") << name;
+    }
+    engine::SceneManager::LoadScene("Sandbox");
+    w.Run(0.1f);
+    EXPECT_EQ(w.SceneName(), "Sandbox");
+    EXPECT_TRUE(w.Active("Worm"));
+    ASSERT_TRUE(w.Click("BtnTank"));
+    EXPECT_FALSE(w.Active("Worm"));  // riding
+}
+
+}  // namespace

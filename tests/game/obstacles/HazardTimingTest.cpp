@@ -1,0 +1,211 @@
+// The hazards' cycles and their answers to the computer-steered worm, on the real templates.
+#include <gtest/gtest.h>
+
+#include "HazardWorld.h"
+#include "engine/anim/Armature.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "game/obstacles/Axe.h"
+#include "game/obstacles/Cargo.h"
+#include "game/obstacles/Conveyor.h"
+#include "game/obstacles/Crane.h"
+#include "game/obstacles/Spikes.h"
+
+namespace {
+
+constexpr float kFrame = HazardWorld::kFrame;
+
+TEST(Spikes, RiseAfterPreDelayPlusOffTimeStayUpSinkAndRiseAgain) {
+    HazardWorld w;
+    w.PlaceWorm(-50, false);
+    Spikes* s = w.Place<Spikes>(HazardTemplates1::kSpikes, 0);
+    s->preDelay = 1;
+    s->offTime = 2;
+    s->onTime = 2;
+    w.Run(0.2f);
+    EXPECT_FLOAT_EQ(s->TimeToActivate(), 1);  // not yet activated: the pre-delay
+    EXPECT_EQ(s->TimeToDeactivate(), 0);
+
+    s->Activate();
+    w.e().Frame(kFrame);
+    ASSERT_TRUE(s->isActivated());
+    w.Run(0.5f);
+    EXPECT_NEAR(s->TimeToActivate(), 0.5f + 2, 2 * kFrame);  // rest of the pre-delay plus offTime
+
+    const float firstRise = w.RunUntil([&] { return !s->isHidden(); }, 5) + 0.5f + kFrame;
+    EXPECT_NEAR(firstRise, 3, 3 * kFrame);
+    EXPECT_EQ(s->TimeToActivate(), 0);
+    w.Run(1);
+    EXPECT_NEAR(s->TimeToDeactivate(), 1 + 0.2f, 2 * kFrame);  // rest of the up time plus the sinking
+
+    const float down = w.RunUntil([&] { return s->isHidden(); }, 5);
+    EXPECT_NEAR(down, 1 + 0.2f, 2 * kFrame);  // up 2 s, then 0.2 s of sinking
+    EXPECT_EQ(s->TimeToDeactivate(), 0);
+    w.e().Frame(kFrame);
+    EXPECT_NEAR(s->TimeToActivate(), 1.8f, 2 * kFrame);
+    const float again = w.RunUntil([&] { return !s->isHidden(); }, 5) + kFrame;
+    EXPECT_NEAR(again, 1.8f + kFrame, 1.5f * kFrame);
+}
+
+TEST(Spikes, ParametersSetTheirFieldsOnlyAsFloatsWithExactNames) {
+    HazardWorld w;
+    Spikes* s = w.Place<Spikes>(HazardTemplates1::kSpikes, 0);
+    for (const Parameter& p : {Parameter::Float("OnTime", 1.5f), Parameter::Float("OffTime", 3), Parameter::Float("PreDelay", 0.5f),
+                               Parameter::Int("OnTime", 9), Parameter::Float("ontime", 9)})
+        s->ApplyParameter(&p);
+    s->ApplyParameter(nullptr);
+    EXPECT_EQ(s->onTime, 1.5f);
+    EXPECT_EQ(s->offTime, 3);
+    EXPECT_EQ(s->preDelay, 0.5f);
+}
+
+struct Belts {
+    HazardWorld w;
+    Conveyor* Belt(float x, float speed, float onTime, float offTime) {
+        Conveyor* c = w.Place<Conveyor>(HazardTemplates1::kConveyor, x);
+        c->speed = speed;
+        c->onTime = onTime;
+        c->offTime = offTime;
+        c->Activate();
+        return c;
+    }
+};
+
+TEST(Conveyor, AWormOnTwoRunningBeltsIsCarriedOnceAtTheFastestSpeed) {
+    Belts b;
+    Conveyor* slow = b.Belt(0, 0.5f, 100, 1);
+    Conveyor* fast = b.Belt(2, 1, 100, 1);
+    Worm* worm = b.w.PlaceWorm(1, false);  // straight: 0.25 .. 1.75, over both belts
+    b.w.Run(0.1f);
+    ASSERT_TRUE(slow->isRunning() && fast->isRunning());
+    ASSERT_TRUE(slow->IsWormHere(worm) && fast->IsWormHere(worm));
+    EXPECT_EQ(Conveyor::GetAll().size(), 2u);
+    EXPECT_EQ(Conveyor::GetMain(), slow);  // the first belt to start moves the worms
+
+    const float x0 = worm->transform().position().x;
+    b.w.Run(0.5f);
+    EXPECT_NEAR(worm->transform().position().x - x0, -0.5f, 0.02f);
+    b.w.Run(1.5f);  // off the fast belt since its front passed 1.05
+    EXPECT_FALSE(fast->IsWormHere(worm));
+    EXPECT_TRUE(slow->IsWormHere(worm));
+}
+
+TEST(Conveyor, AStoppedBeltAnswersTheTimeUntilItRunsAgain) {
+    Belts b;
+    b.w.PlaceWorm(-50, false);
+    Conveyor* c = b.Belt(0, 0.5f, 1, 2);
+    EXPECT_FLOAT_EQ(c->TimeToTurnOn(), 2);  // before its first start
+    EXPECT_EQ(c->TimeToTurnOff(), 0);
+    b.w.Run(0.1f);
+    ASSERT_TRUE(c->isRunning());
+    EXPECT_EQ(c->TimeToTurnOn(), 0);
+    EXPECT_GT(c->TimeToTurnOff(), 0.8f);
+    b.w.RunUntil([&] { return !c->isRunning(); }, 2);
+    b.w.Run(0.5f);
+    EXPECT_NEAR(c->TimeToTurnOn(), 1.5f, 2 * kFrame);
+    EXPECT_EQ(c->TimeToTurnOff(), 0);
+    // Base answers: a belt never kills.
+    EXPECT_EQ(c->TimeToActivate(), -1);
+    EXPECT_EQ(c->TimeToDeactivate(), -1);
+}
+
+TEST(Conveyor, AWormWithTwoCollidersStaysListedUntilBothHaveLeft) {
+    Belts b;
+    Conveyor* c = b.Belt(0, 0.5f, 1, 1);
+    engine::GameObject* g = engine::GameObject::Create("worm");
+    auto* worm = g->AddComponent<Worm>();
+    auto* front = engine::GameObject::Create("front", g)->AddComponent<engine::BoxCollider2D>();
+    auto* rear = engine::GameObject::Create("rear", g)->AddComponent<engine::BoxCollider2D>();
+    auto* stranger = engine::GameObject::Create("stone")->AddComponent<engine::BoxCollider2D>();
+    b.w.e().Frame(kFrame);
+
+    c->OnTriggerEnter2D(stranger);  // not a worm's: ignored
+    EXPECT_TRUE(Conveyor::GetAll().empty());
+    c->OnTriggerEnter2D(front);
+    c->OnTriggerEnter2D(rear);
+    c->OnTriggerExit2D(front);
+    EXPECT_TRUE(c->IsWormHere(worm));
+    EXPECT_EQ(Conveyor::GetAll().size(), 1u);
+    c->OnTriggerExit2D(rear);
+    EXPECT_FALSE(c->IsWormHere(worm));
+    EXPECT_TRUE(Conveyor::GetAll().empty());
+}
+
+TEST(Axe, AnswersFromTheSwingsPlayTime) {
+    HazardWorld w;
+    Axe* axe = w.Place<Axe>(HazardTemplates1::kAxe, 0);
+    auto* swing = axe->GetComponent<engine::Armature>();
+    w.e().Frame(kFrame);  // started: idle
+    struct Row {
+        float t, toActivate, toDeactivate;
+    };
+    for (Row r : {Row{1.0f, 0.65f, 0}, Row{1.9f, 0, 0.2f}, Row{2.15f, 0, 0}, Row{3.0f, 0.7f, 0}, Row{3.9f, 0, 0.25f}, Row{0, 1.65f, 0}}) {
+        swing->GotoAndStopByProgress(Axe::kSwingAnimation, r.t / swing->data()->clips[0].duration);
+        w.e().Frame(kFrame);
+        ASSERT_NEAR(axe->animTime(), r.t, 1e-4f);
+        EXPECT_NEAR(axe->TimeToActivate(), r.toActivate, 1e-4f) << "at " << r.t;
+        EXPECT_NEAR(axe->TimeToDeactivate(), r.toDeactivate, 1e-4f) << "at " << r.t;
+    }
+}
+
+TEST(Axe, StartsItsPreDelayAfterTheLevelStartsWhateverTheDesignersDistance) {
+    HazardWorld w;
+    w.PlaceWorm(-100, false);
+    Axe* axe = w.Place<Axe>(HazardTemplates1::kAxe, 0);
+    axe->activationDistance = 10;
+    axe->preDelay = 0.5f;
+    auto* swing = axe->GetComponent<engine::Armature>();
+    w.Run(0.1f);
+    EXPECT_EQ(swing->lastAnimationIndex(), Axe::kIdleAnimation);
+    axe->Activate();
+    const float started = w.RunUntil([&] { return swing->lastAnimationIndex() == Axe::kSwingAnimation; }, 2);
+    EXPECT_NEAR(started, 0.5f, 2 * kFrame);
+    EXPECT_EQ(axe->activationDistance, -1);
+}
+
+TEST(Crane, AnswersThroughItsDropRoutine) {
+    HazardWorld w;
+    w.PlaceWorm(-50, false);
+    Crane* crane = w.Place<Crane>(HazardTemplates1::kCrane, 0);
+    ASSERT_EQ(crane->frequency, 3);
+    crane->Activate();
+    ASSERT_GE(w.RunUntil([&] { return crane->isPlaying(); }, 10), 0);
+    EXPECT_NEAR(crane->TimeToActivate(), 4, 2 * kFrame);
+    EXPECT_EQ(crane->TimeToDeactivate(), 0);
+
+    const float hooked = w.RunUntil([&] { return crane->hangingCargo() != nullptr; }, 5);
+    EXPECT_NEAR(hooked, 3, 2 * kFrame);
+    EXPECT_NEAR(crane->TimeToActivate(), 1, 2 * kFrame);
+    const Cargo* cargo = crane->hangingCargo();
+
+    const float dropped = w.RunUntil([&] { return crane->hangingCargo() == nullptr; }, 3);
+    EXPECT_NEAR(dropped, 1, 2 * kFrame);
+    EXPECT_EQ(crane->TimeToActivate(), 0);
+    EXPECT_FLOAT_EQ(crane->TimeToDeactivate(), 0.6f);
+    EXPECT_FALSE(cargo->GetComponent<engine::Rigidbody2D>()->isKinematic());
+
+    const float over = w.RunUntil([&] { return !crane->isPlaying(); }, 3);
+    EXPECT_NEAR(over, 0.6f, 2 * kFrame);
+    EXPECT_FLOAT_EQ(crane->TimeToActivate(), 4);
+    EXPECT_EQ(crane->TimeToDeactivate(), 0);
+}
+
+TEST(Cargo, ABlinkingCargoDoesNotKillAndIsGoneWithinAboutASecond) {
+    HazardWorld w;
+    Worm* worm = w.PlaceWorm(5, false);
+    Crane* crane = w.Place<Crane>(HazardTemplates1::kCrane, 0);
+    engine::GameObject* copy = engine::Instantiate(*crane->cargos.front()->gameObject());
+    auto* cargo = copy->GetComponent<Cargo>();
+    engine::Collider2D* wormCollider = worm->unbentCollider->GetComponent<engine::BoxCollider2D>();
+    w.e().Frame(kFrame);
+    cargo->StartCoroutine(cargo->Blink());
+    EXPECT_TRUE(cargo->isSafe());
+    cargo->OnTriggerEnter2D(wormCollider);
+    EXPECT_TRUE(HazardWorld::Alive(worm));
+    const engine::Ref<Cargo> ref(cargo);
+    const float gone = w.RunUntil([&] { return !ref; }, 3);
+    EXPECT_GE(gone, 1);  // the last half-flash runs out after the strength is spent
+    EXPECT_LE(gone, 1 + 0.125f + 2 * kFrame);
+}
+
+}  // namespace
