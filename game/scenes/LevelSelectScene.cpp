@@ -126,8 +126,8 @@ void LevelSelectScene::Build() {
     H::Picture(coins, "ImgCoin", "ui_coin", {0, 0.5f}, {0, 0}, {96, 96});
     engine::ui::Text* lblBalance = H::Label(coins, "LblBalance", "0", {0, 0.5f}, {110, 0}, {250, 90}, 64);
 
-    engine::ui::Button* race = H::ButtonWith(canvas, "BtnRace", "ui_button_orange", "ui_icon_play", kBottomRight, {-60, 60}, {360, 130});
-    H::Label(race->gameObject(), "LblRace", "RACE", kCenter, {40, 0}, {200, 80}, 56);
+    engine::ui::Button* race = H::ButtonWith(canvas, "BtnRace", "ui_button_orange", "", kBottomRight, {-60, 60}, {360, 130});
+    H::Label(race->gameObject(), "LblRace", "RACE", kCenter, {0, 0}, {300, 80}, 56);
 
     // ---- the no-lives panel and the introduction's input block, over everything
     engine::ui::RectTransform* noLives = H::Stretch(canvas, "NoLivesPanel");
