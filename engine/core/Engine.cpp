@@ -514,7 +514,7 @@ void Engine::CancelInvoke(const Component* c, const MethodKey* key) {
 }
 
 void Engine::RunInvokes() {
-    const double now = Time::timeAsDouble() + 1e-9;
+    const double now = Time::timeAsDouble() + 1e-5;  // float frame times: see the routine waits
     std::vector<size_t> due;
     for (size_t i = 0; i < invocations_.size(); ++i)
         if (!invocations_[i].cancelled && invocations_[i].due <= now) due.push_back(i);

@@ -7,6 +7,9 @@
 namespace engine {
 namespace {
 RoutineScheduler* g_current = nullptr;
+// Frame times are floats summed into the clocks, so a wait of exactly n frames can fall a hair
+// short of its end; 10 µs is far below any frame and far above that rounding.
+constexpr double kTimeSlack = 1e-5;
 }
 
 RoutineScheduler& RoutineScheduler::Current() {
@@ -58,9 +61,9 @@ bool RoutineScheduler::Ready(const Record& r) const {
     const auto& p = r.h.promise();
     switch (p.wait) {
         case Routine::Wait::None: return true;
-        case Routine::Wait::Seconds: return Time::frameCount() > p.frame && Time::timeAsDouble() >= p.until - 1e-9;
+        case Routine::Wait::Seconds: return Time::frameCount() > p.frame && Time::timeAsDouble() >= p.until - kTimeSlack;
         case Routine::Wait::RealSeconds:
-            return Time::frameCount() > p.frame && Time::realtimeSinceStartup() >= p.until - 1e-6;
+            return Time::frameCount() > p.frame && Time::realtimeSinceStartup() >= p.until - kTimeSlack;
         case Routine::Wait::NextFrame: return Time::frameCount() > p.frame;
         case Routine::Wait::Until: return Time::frameCount() > p.frame && (!p.predicate || p.predicate());
         case Routine::Wait::Child: return bySerial_.count(p.child) == 0;
