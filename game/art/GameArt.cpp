@@ -1,6 +1,7 @@
 #include "game/art/GameArt.h"
 
 #include "game/art/HazardArt.h"
+#include "game/art/MapArt.h"
 #include "game/art/UiArt.h"
 #include "game/art/WorldArt.h"
 #include "game/art/WormArt.h"
@@ -12,6 +13,7 @@ void GameArt::Paint(engine::AtlasBuilder& builder) {
     WorldArt::Paint(builder);
     HazardArt::Paint(builder);
     UiArt::Paint(builder);
+    MapArt::Paint(builder);
 }
 
 std::vector<std::string> GameArt::SpriteNames() {

@@ -14,5 +14,5 @@ void PlaceholderScene::Build(const std::string& sceneName) {
     HudTemplates::Label(canvas, "LblSceneName", sceneName, {0.5f, 0.5f}, {0, 120}, {1400, 160}, 96);
     engine::ui::Button* play = HudTemplates::ButtonWith(canvas, "BtnGame", "ui_button_green", "ui_icon_play", {0.5f, 0.5f},
                                                     {0, -120}, {300, 160});
-    play->onClick.AddListener([] { engine::SceneManager::LoadScene("Game"); });
+    play->onClick.AddListener([] { engine::SceneManager::LoadScene("LevelSelect"); });
 }

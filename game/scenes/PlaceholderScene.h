@@ -1,5 +1,5 @@
 #pragma once
-// A screen for a scene that is not built yet: its name and one button into "Game", so every
+// A screen for a scene that is not built yet: its name and one button to the level map, so every
 // scene change of the game's flow lands somewhere that can go on.
 #include <string>
 

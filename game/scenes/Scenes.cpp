@@ -11,6 +11,8 @@
 #include "game/scenes/ObstacleVariants.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/HudTemplates.h"
+#include "game/scenes/LevelSelectScene.h"
+#include "game/scenes/MapTemplates.h"
 #include "game/scenes/PlaceholderScene.h"
 #include "game/scenes/WormTemplates.h"
 
@@ -21,10 +23,10 @@ std::filesystem::path& Folder() {
     return folder;
 }
 
-// Until the title scenes exist the boot scene goes straight to a level.
+// Until the title scenes exist the boot scene goes straight to the level map.
 void BuildBoot(engine::Scene&) {
     engine::GameObject::Create("Main Camera");
-    engine::SceneManager::LoadScene("Game");
+    engine::SceneManager::LoadScene("LevelSelect");
 }
 
 void Placeholder(const char* name) {
@@ -47,12 +49,13 @@ void RegisterScenes() {
     HazardTemplates2::Register();
     // Variants copy the hazard templates above, so they come last.
     if (auto error = ObstacleVariants::RegisterFolder(AssetsFolder() / "obstacles")) engine::Log::Error(error->message);
+    MapTemplates::Register();
 
     engine::SceneManager::Register("Boot", BuildBoot, 1);
     Placeholder("FirstScene");
     Placeholder("Intro");
     Placeholder("Tutorial");
-    Placeholder("LevelSelect");
+    engine::SceneManager::Register("LevelSelect", [](engine::Scene&) { LevelSelectScene::Build(); });
     engine::SceneManager::Register("Game", [](engine::Scene&) { GameScene::Build(); });
     Placeholder("Outro");
     Placeholder("MultiplayerMenu");

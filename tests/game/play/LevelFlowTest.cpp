@@ -209,11 +209,12 @@ TEST(LevelBoosters, BoughtInTheStartMenuTheyStayRefundableUntilPlayStarts) {
     EXPECT_TRUE(gc->tank->gameObject()->activeSelf());
     EXPECT_EQ(gc->lblBalance->text(), "20");
 
-    // Left before play: the map finds the price still owed back.
+    // Left before play: the map pays the price back.
     gc->MainMenu();
     w.Run(0.2f);
     EXPECT_EQ(w.SceneName(), "LevelSelect");
-    EXPECT_EQ(P::GetValue(V::ReturnMoney, 0), 150);
+    EXPECT_EQ(P::GetValue(V::ReturnMoney, -1), 0);
+    EXPECT_EQ(P::GetValue(V::Balance, 0), 170);
 
     // Once play starts the boosters are spent.
     P::SetValue(V::Balance, 60);
@@ -222,7 +223,7 @@ TEST(LevelBoosters, BoughtInTheStartMenuTheyStayRefundableUntilPlayStarts) {
     ASSERT_TRUE(w.Click("BtnTank"));  // 10 coins left: refused
     EXPECT_TRUE(w.Active("BtnTank"));
     EXPECT_EQ(P::GetValue(V::Balance, 0), 10);
-    EXPECT_EQ(P::GetValue(V::ReturnMoney, 0), 200);
+    EXPECT_EQ(P::GetValue(V::ReturnMoney, 0), 50);
     w.Run(0.3f);
     w.Click("StartTouch");
     w.Run(0.04f);
@@ -296,19 +297,19 @@ TEST(LevelList, TheShippedListLoadsAndBadListsLoadNothing) {
 
 namespace {
 
-TEST(SceneRegistry, BootGoesToTheLevelAndEveryPlaceholderLeadsIntoIt) {
+TEST(SceneRegistry, BootGoesToTheMapAndEveryPlaceholderLeadsThere) {
     LevelWorld w({LevelWorld::ShortLevel(4, 20, 10, 0)});
     EXPECT_EQ(engine::SceneManager::NameOf(0), "Boot");
     engine::SceneManager::LoadScene("Boot");
     w.Run(0.04f);
-    EXPECT_EQ(w.SceneName(), "Game");
-    for (const char* name : {"FirstScene", "Intro", "Tutorial", "LevelSelect", "Outro", "MultiplayerMenu", "MultiplayerLevel"}) {
+    EXPECT_EQ(w.SceneName(), "LevelSelect");
+    for (const char* name : {"FirstScene", "Intro", "Tutorial", "Outro", "MultiplayerMenu", "MultiplayerLevel"}) {
         engine::SceneManager::LoadScene(name);
         w.Run(LevelWorld::kFrame);
         ASSERT_EQ(w.SceneName(), name);
         ASSERT_TRUE(w.Click("BtnGame")) << name;
         w.Run(LevelWorld::kFrame);
-        EXPECT_EQ(w.SceneName(), "Game") << name;
+        EXPECT_EQ(w.SceneName(), "LevelSelect") << name;
     }
     engine::SceneManager::LoadScene("Sandbox");
     w.Run(0.1f);

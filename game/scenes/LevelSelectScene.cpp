@@ -1,0 +1,169 @@
+#include "game/scenes/LevelSelectScene.h"
+
+#include <string>
+
+#include "engine/audio/AudioClipLibrary.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
+#include "game/art/MapArt.h"
+#include "game/art/Skins.h"
+#include "game/meta/DancingWorm.h"
+#include "game/meta/LevelSelect.h"
+#include "game/meta/LivesRecoverer.h"
+#include "game/meta/MapScroll.h"
+#include "game/scenes/GameScene.h"
+#include "game/scenes/HudTemplates.h"
+#include "game/scenes/MapTemplates.h"
+#include "game/scenes/Scenes.h"
+
+using engine::GameObject;
+using engine::Vector2;
+using H = HudTemplates;
+using game::art::MapArt;
+
+namespace {
+
+constexpr Vector2 kCenter{0.5f, 0.5f}, kTopLeft{0, 1}, kTopRight{1, 1}, kBottomRight{1, 0};
+constexpr engine::Color kInk{0.2f, 0.16f, 0.1f, 1};
+constexpr float kReferenceWidth = 1920;  // the map's width on a 16:9 screen, before ResizeMap
+constexpr float kBarWidth = 28;
+
+int LevelCount() {
+    GameScene::LevelList list = GameScene::LoadLevels(AssetsFolder() / "levels");
+    if (!list.error.empty()) engine::Log::Error(list.error);
+    return static_cast<int>(list.levels.size());
+}
+
+engine::ui::Image* Blank(engine::ui::RectTransform* rect, engine::Color color) {
+    auto* image = rect->gameObject()->AddComponent<engine::ui::Image>();
+    image->color = color;
+    return image;
+}
+
+struct MapView {
+    engine::ui::ScrollRect* scroll = nullptr;
+    engine::ui::RectTransform* map = nullptr;
+    engine::ui::Scrollbar* bar = nullptr;
+};
+
+MapView BuildMapView(GameObject* canvas) {
+    MapView v;
+    engine::ui::RectTransform* port = H::Stretch(canvas, "MapView");
+    Blank(port, {0, 0, 0, 0});  // takes the drags that scroll the map
+    port->gameObject()->AddComponent<engine::ui::RectMask2D>();
+
+    // The map starts at the bottom of the view and is fitted to its picture's height at start.
+    v.map = H::Rect(port->gameObject(), "Map", {0.5f, 0}, {0, 0}, {0, kReferenceWidth * MapArt::kHeight / MapArt::kWidth});
+    v.map->anchorMin = {0, 0};
+    v.map->anchorMax = {1, 0};
+    v.map->gameObject()->AddComponent<engine::ui::Image>()->SetSprite(MapArt::kPicture);
+    v.map->gameObject()->GetComponent<engine::ui::Image>()->raycastTarget = false;
+
+    v.scroll = port->gameObject()->AddComponent<engine::ui::ScrollRect>();
+    v.scroll->content = v.map;
+    v.scroll->horizontal = false;
+
+    engine::ui::RectTransform* track = H::Rect(canvas, "MapScrollbar", {1, 0.5f}, {-10, 0}, {kBarWidth, 0});
+    track->anchorMin = {1, 0.1f};
+    track->anchorMax = {1, 0.9f};
+    track->pivot = {1, 0.5f};
+    Blank(track, {0.18f, 0.14f, 0.25f, 0.45f});
+    engine::ui::RectTransform* handle = H::Stretch(track->gameObject(), "MapScrollHandle");
+    Blank(handle, {1, 0.95f, 0.85f, 0.9f})->raycastTarget = false;
+    v.bar = track->gameObject()->AddComponent<engine::ui::Scrollbar>();
+    v.bar->handleRect = handle;
+    v.bar->direction = engine::ui::Scrollbar::Direction::TopToBottom;
+
+    // After the scroll view, before the map: it starts in between (see MapScroll).
+    auto* link = port->gameObject()->AddComponent<MapScroll>();
+    link->view = v.scroll;
+    link->bar = v.bar;
+    return v;
+}
+
+}  // namespace
+
+void LevelSelectScene::Build() {
+    auto* camera = GameObject::Create("Main Camera");
+    camera->tag = "MainCamera";
+    camera->AddComponent<engine::Camera>();
+    LivesRecoverer::Instance();  // before the map, so the lives are read when the map first asks
+
+    GameObject* canvas = H::Canvas("MapCanvas", 0);
+    MapView view = BuildMapView(canvas);
+    GameObject* mapObject = view.map->gameObject();
+
+    std::vector<engine::Ref<engine::ui::RectTransform>> points;
+    for (int i = 0; i < MapArt::kStops; ++i) {
+        const Vector2 at = MapArt::Stop(i);
+        engine::ui::RectTransform* point = H::Rect(mapObject, "MapPoint" + std::to_string(i + 1), at, {0, 0}, {20, 20});
+        points.emplace_back(point);
+    }
+
+    const game::art::SkinInfo& skin = game::art::Skins::List().front();
+    engine::ui::Image* wormPicture = H::Picture(mapObject, "DancingWorm", skin.unbent, {0.5f, 0}, {0, 0}, {150, 80});
+    wormPicture->GetComponent<engine::ui::RectTransform>()->pivot = {0.5f, -0.6f};  // stands on the icon's top
+    auto* dance = wormPicture->gameObject()->AddComponent<DancingWorm>();
+    dance->image = wormPicture;
+    dance->poses = {skin.unbent, skin.bent};
+
+    // ---- counters and buttons over the map
+    engine::ui::Button* back = H::ButtonWith(canvas, "BtnBack", "ui_button_blue_round", "ui_arrow_left", kTopLeft, {40, -40}, {140, 148});
+    GameObject* lives = H::Rect(canvas, "LivesPanel", kTopLeft, {220, -40}, {360, 140})->gameObject();
+    H::Picture(lives, "ImgHeart", "ui_heart", {0, 0.5f}, {0, 0}, {110, 100});
+    engine::ui::Image* redHeart = H::Picture(lives, "RedHeart", "ui_heart_fill", {0, 0.5f}, {0, 0}, {110, 100});
+    redHeart->type = engine::ui::Image::Type::Filled;
+    redHeart->fillMethod = engine::ui::Image::FillMethod::Vertical;
+    engine::ui::Text* plusOne = H::Label(lives, "LblPlusOne", "+1", {0, 0.5f}, {20, 0}, {70, 50}, 32);
+    engine::ui::Text* lblLives = H::Label(lives, "LblLives", "x30", {0, 0.5f}, {130, 0}, {220, 90}, 64);
+
+    GameObject* coins = H::Rect(canvas, "BalancePanel", kTopRight, {-60, -40}, {360, 140})->gameObject();
+    H::Picture(coins, "ImgCoin", "ui_coin", {0, 0.5f}, {0, 0}, {96, 96});
+    engine::ui::Text* lblBalance = H::Label(coins, "LblBalance", "0", {0, 0.5f}, {110, 0}, {250, 90}, 64);
+
+    engine::ui::Button* race = H::ButtonWith(canvas, "BtnRace", "ui_button_orange", "", kBottomRight, {-60, 60}, {360, 130});
+    H::Label(race->gameObject(), "LblRace", "RACE", kCenter, {0, 0}, {300, 80}, 56);
+
+    // ---- the no-lives panel and the introduction's input block, over everything
+    engine::ui::RectTransform* noLives = H::Stretch(canvas, "NoLivesPanel");
+    Blank(noLives, {0, 0, 0, 0.55f});
+    GameObject* box = H::Picture(noLives->gameObject(), "NoLivesBox", "ui_panel", kCenter, {0, 0}, {900, 560})->gameObject();
+    H::Label(box, "LblNoLives", "NO LIVES LEFT", {0.5f, 1}, {0, -90}, {800, 100}, 72, kInk);
+    H::Picture(box, "NoLivesHeart", "ui_heart", kCenter, {0, 30}, {160, 145});
+    H::Label(box, "LblNoLivesHint", "A NEW LIFE COMES EVERY 2 MINUTES", kCenter, {0, -90}, {820, 70}, 40, kInk);
+    engine::ui::Button* close = H::ButtonWith(box, "BtnNoLivesClose", "ui_button_green", "", {0.5f, 0}, {0, 70}, {300, 110});
+    H::Label(close->gameObject(), "LblNoLivesClose", "OK", kCenter, {0, 0}, {200, 80}, 56);
+    GameObject* noLivesPanel = noLives->gameObject();
+    close->onClick.AddListener([panel = engine::Ref<GameObject>(noLivesPanel)] {
+        if (panel) panel->SetActive(false);
+    });
+    noLivesPanel->SetActive(false);
+
+    engine::ui::RectTransform* block = H::Stretch(canvas, "Block");
+    Blank(block, {0, 0, 0, 0});
+
+    // ---- the map itself, last, so the views and icons it reads at start are there
+    auto* levelSelect = canvas->AddComponent<LevelSelect>();
+    levelSelect->scroller = view.bar;
+    levelSelect->music = engine::AudioClipLibrary::Main().Find("music_map");
+    levelSelect->points = points;
+    levelSelect->levelIconPrefab = MapTemplates::kLevelIcon;
+    levelSelect->dancingWorm = wormPicture->GetComponent<engine::ui::RectTransform>();
+    levelSelect->map = view.map;
+    levelSelect->block = block->gameObject();
+    levelSelect->lblLives = lblLives;
+    levelSelect->lblBalance = lblBalance;
+    levelSelect->redHeart = redHeart;
+    levelSelect->plusOne = plusOne;
+    levelSelect->pnlNoLives = noLivesPanel;
+    // Only levels that exist get an icon: a stop past the list can never start a level.
+    levelSelect->PlaceIcons(LevelCount());
+
+    back->onClick.AddListener(levelSelect, &LevelSelect::FirstScene);
+    race->onClick.AddListener(levelSelect, &LevelSelect::Multiplayer);
+}
