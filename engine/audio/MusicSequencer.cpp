@@ -6,20 +6,20 @@
 
 namespace engine {
 
-AudioClipPtr MusicSequencer::Render(const std::string& name, const MusicSpec& spec,
+AudioClipPtr MusicSequencer::Render(const std::string& name, const MusicSpec& music,
                                     const std::map<std::string, SynthParams>& instruments) {
-    const double stepSeconds = 15.0 / spec.bpm;  // a sixteenth note
-    const auto length = static_cast<size_t>(std::llround(spec.steps * stepSeconds * Synth::kRate));
+    const double stepSeconds = 15.0 / music.bpm;  // a sixteenth note
+    const auto length = static_cast<size_t>(std::llround(music.steps * stepSeconds * Synth::kRate));
     std::vector<float> mix(length, 0.0f);
     if (length == 0) return AudioClip::FromFloat(name, 1, Synth::kRate, std::move(mix));
 
     // Loops repeat their notes many times; each distinct note is rendered once.
     std::map<std::tuple<const SynthParams*, int, int>, std::vector<float>> rendered;
-    for (const MusicTrack& track : spec.tracks) {
+    for (const MusicTrack& track : music.tracks) {
         const SynthParams& inst = instruments.at(track.instrument);
         const uint32_t seed = Synth::Seed(track.instrument);
-        const float gain = track.volume * spec.volume;
-        for (int start = 0; start < spec.steps; start += track.steps) {
+        const float gain = track.volume * music.volume;
+        for (int start = 0; start < music.steps; start += track.steps) {
             int step = start;
             for (const MusicNote& n : track.notes) {
                 if (n.midi >= 0) {

@@ -11,7 +11,7 @@ namespace engine {
 class MusicSequencer {
 public:
     // `instruments` must hold every track's instrument (SynthPresets::LoadFolder checks that).
-    static AudioClipPtr Render(const std::string& name, const MusicSpec& spec, const std::map<std::string, SynthParams>& instruments);
+    static AudioClipPtr Render(const std::string& name, const MusicSpec& music, const std::map<std::string, SynthParams>& instruments);
 };
 
 }  // namespace engine

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The smoke script passes on a fresh data folder, and a copy with one wrong expectation fails
+# naming that line. Arguments: the inchworm program, the source folder.
+set -u
+game=$1
+src=$2
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+out=$("$game" --headless --assets "$src/assets" --data-dir "$dir/a" --script "$src/tests/scripts/smoke.txt" 2>/dev/null)
+code=$?
+last=$(printf '%s\n' "$out" | tail -n 1)
+if [ $code -ne 0 ] || [ "$last" != "script: ok" ]; then
+  echo "smoke script: exit $code, last line: $last"
+  exit 1
+fi
+line=$(grep -n '^expect-text' "$src/tests/scripts/smoke.txt" | head -n 1 | cut -d: -f1)
+sed -E "${line}s/ [^ ]+\$/ WRONG/" "$src/tests/scripts/smoke.txt" > "$dir/wrong.txt"
+out=$("$game" --headless --assets "$src/assets" --data-dir "$dir/b" --script "$dir/wrong.txt" 2>/dev/null)
+code=$?
+last=$(printf '%s\n' "$out" | tail -n 1)
+case "$last" in
+  "script: failed at line $line: "*) ;;
+  *) echo "wrong copy: exit $code, last line: $last (expected a failure at line $line)"; exit 1 ;;
+esac
+[ $code -eq 1 ] || { echo "wrong copy: exit $code, expected 1"; exit 1; }
+echo "smoke: ok"
