@@ -28,6 +28,7 @@
 #include "engine/audio/AudioClipLibrary.h"
 #include "game/audio/SFXLibrary.h"
 #include "game/scenes/BoosterTemplates.h"
+#include "game/scenes/Scenes.h"
 #include "game/scenes/HudTemplates.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/WormTemplates.h"
@@ -41,11 +42,6 @@ namespace {
 constexpr Vector2 kCenter{0.5f, 0.5f}, kTop{0.5f, 1}, kBottom{0.5f, 0}, kTopLeft{0, 1}, kTopRight{1, 1};
 constexpr Vector2 kBottomLeft{0, 0}, kBottomRight{1, 0};
 constexpr int kSigns = 3;
-
-// Every scene that plays effects has its library, filled from the synthesised clips.
-void AddSoundLibrary() {
-    GameObject::Create("SFXLibrary")->AddComponent<SFXLibrary>()->UseGameClips(engine::AudioClipLibrary::Main());
-}
 
 // ---- the world: camera with backdrop, level parents, flag, tank stop, worm and tank
 

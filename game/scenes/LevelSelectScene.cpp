@@ -89,6 +89,7 @@ MapView BuildMapView(GameObject* canvas) {
 }  // namespace
 
 void LevelSelectScene::Build() {
+    AddSoundLibrary();
     auto* camera = GameObject::Create("Main Camera");
     camera->tag = "MainCamera";
     camera->AddComponent<engine::Camera>();

@@ -2,7 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/audio/AudioClipLibrary.h"
 #include "engine/core/Log.h"
+#include "game/audio/SFXLibrary.h"
 #include "game/scenes/BoosterTemplates.h"
 #include "game/scenes/FrameworkTemplates.h"
 #include "game/scenes/HazardTemplates1.h"
@@ -34,6 +36,10 @@ void Placeholder(const char* name) {
 }
 
 }  // namespace
+
+void AddSoundLibrary() {
+    engine::GameObject::Create("SFXLibrary")->AddComponent<SFXLibrary>()->UseGameClips(engine::AudioClipLibrary::Main());
+}
 
 void SetAssetsFolder(std::filesystem::path folder) { Folder() = std::move(folder); }
 

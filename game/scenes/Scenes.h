@@ -13,3 +13,6 @@ const std::filesystem::path& AssetsFolder();
 // Registers with the current engine: "Boot", "FirstScene", "Intro", "Tutorial", "LevelSelect",
 // "Game", "Outro", "MultiplayerMenu", "MultiplayerLevel" and "Sandbox".
 void RegisterScenes();
+
+// Every scene that plays effects places one library, filled from the synthesised clips.
+void AddSoundLibrary();

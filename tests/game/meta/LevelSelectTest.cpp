@@ -49,7 +49,8 @@ protected:
         if (setup) setup();
         engine::SceneManager::LoadScene("LevelSelect");
         world->Run(LevelWorld::kFrame);
-        auto* sounds = engine::GameObject::Create("SFX")->AddComponent<SFXLibrary>();
+        // The scene places its own library; the test swaps in clips it can recognise.
+        SFXLibrary* sounds = SFXLibrary::instance ? SFXLibrary::instance : engine::GameObject::Create("SFX")->AddComponent<SFXLibrary>();
         sounds->noSFX = noSFX;
         sounds->tapSFX = {tapSFX};
         map = engine::FindObjectOfType<LevelSelect>();
