@@ -6,6 +6,7 @@
 #include "game/scenes/BoosterTemplates.h"
 #include "game/scenes/FrameworkTemplates.h"
 #include "game/scenes/HazardTemplates1.h"
+#include "game/scenes/HazardTemplates2.h"
 #include "game/scenes/LevelTemplates.h"
 #include "game/scenes/ObstacleVariants.h"
 #include "game/scenes/GameScene.h"
@@ -43,6 +44,7 @@ void RegisterScenes() {
     game::scenes::FrameworkTemplates::Register();
     LevelTemplates::Register();
     HazardTemplates1::Register(AssetsFolder());
+    HazardTemplates2::Register();
     // Variants copy the hazard templates above, so they come last.
     if (auto error = ObstacleVariants::RegisterFolder(AssetsFolder() / "obstacles")) engine::Log::Error(error->message);
 
