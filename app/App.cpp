@@ -23,6 +23,7 @@
 #include "engine/render/AtlasSprites.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
+#include "engine/render/SpriteSource.h"
 #include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/atlas/AtlasBuilder.h"
@@ -83,6 +84,15 @@ int RunApp(const AppOptions& options) {
         replay = std::move(std::get<Replay>(loaded));
     }
     if (options.clock) engine::WallClock::Set(*options.clock);
+
+    // The process-wide pictures and sounds go when the run does (after its engine), so runs that
+    // follow one another in one process (tests, tools) do not pile them up.
+    struct ReleaseShared {
+        ~ReleaseShared() {
+            engine::SpriteSource::Main().Clear();
+            engine::AudioClipLibrary::Main().Clear();
+        }
+    } releaseShared;
 
     // Storage first: without a readable device identifier no stored progress can be trusted, so
     // the game stops with the reason instead of starting over on the player's behalf.

@@ -129,3 +129,6 @@ private:
 };
 
 }  // namespace engine
+
+// Component::GetComponent needs the whole GameObject; every user of a component gets it here.
+#include "engine/core/GameObject.h"

@@ -109,4 +109,9 @@ private:
     size_t slot_ = 0;         // index in the engine's object table
 };
 
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;
+}
+
 }  // namespace engine

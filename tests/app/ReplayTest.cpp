@@ -116,10 +116,10 @@ std::string Play(const Replay& r) {
     return LastLine(out);
 }
 
-// Start the level, then tap as fast as the cool-down allows: the worm runs into the first hazard.
+// Start the fifth level, then tap without a pause: the worm runs into its first mole's bullet.
 Replay Reckless(int32_t seed) {
     Replay r;
-    r.level = 0;
+    r.level = 4;
     r.seed = seed;
     r.frameTimes.assign(1500, 1 / 60.f);
     r.events.push_back({30, ReplayEvent::Kind::Mouse, 0, "down", 960, 300, ""});
