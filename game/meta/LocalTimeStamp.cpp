@@ -34,7 +34,7 @@ std::string LocalTimeStamp::Format(time_point t) {
     const long offset = local.tm_gmtoff;  // seconds east of UTC
     const long absOffset = offset < 0 ? -offset : offset;
     if (absOffset >= 24 * 3600) return {};
-    char buf[kLength + 1];
+    char buf[64];  // room for any int the compiler cannot rule out; the checks above bound the text
     std::snprintf(buf, sizeof buf, "%04ld-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld", year, local.tm_mon + 1,
                   local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, offset < 0 ? '-' : '+',
                   absOffset / 3600, absOffset / 60 % 60);
