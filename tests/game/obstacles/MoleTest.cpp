@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "engine/anim/Armature.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "game/obstacles/Bone.h"
 #include "game/obstacles/Bullet.h"
 #include "game/obstacles/Mole0.h"
 #include "game/obstacles/Plasma.h"
+#include "game/scenes/BoosterTemplates.h"
 #include "tests/game/obstacles/MoleWorld.h"
 
 namespace {
@@ -127,7 +129,7 @@ TEST_F(MoleTest, LightingFrequencySetsAWholeRayCycle) {
     }
     // Off 1.3 s from the plasma's first frame, on 0.2 s, off 1.3 s, on again. Each wait ends on the
     // first frame that reaches it, so a phase may run up to one frame long per wait.
-        ASSERT_EQ(switches.size(), 3u);
+    ASSERT_EQ(switches.size(), 3u);
     const float off1 = switches[0] - kFrame, onTime = switches[1] - switches[0], off2 = switches[2] - switches[1];
     EXPECT_GE(off1, 1.3f - kSlack);
     EXPECT_LE(off1, 1.3f + kFrame + kSlack);
@@ -139,16 +141,20 @@ TEST_F(MoleTest, LightingFrequencySetsAWholeRayCycle) {
 }
 
 TEST_F(MoleTest, ReachedMoleHidesAtOnceWhenIdleAndAfterTheShotWithStones) {
+    BoosterTemplates::Register();
     struct Row {
         const char* what;
         float reachAt;       // seconds after activation
         float goneBy;        // about when the mole is removed, seconds after activation
         bool stones;
+        bool byTank;         // the tank ride reaches it, not the worm
     };
     // Shot animation 0.8 s, then idle; the hiding animation takes 0.5 s.
     const Row rows[] = {
-        {"idle", 1.5f, 2.05f, false},
-        {"during the shot", 0.2f, 1.35f, true},
+        {"idle", 1.5f, 2.05f, false, false},
+        {"during the shot", 0.2f, 1.35f, true, false},
+        {"tank, idle", 1.5f, 2.05f, false, true},
+        {"tank, during the shot", 0.2f, 1.35f, true, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -159,7 +165,14 @@ TEST_F(MoleTest, ReachedMoleHidesAtOnceWhenIdleAndAfterTheShotWithStones) {
         hw.world.engine->Frame(HazardWorld::kFrame);
         mole->Activate();
         hw.Run(row.reachAt);
-        worm->transform().SetPosition({10, HazardWorld::kGroundTop, 0});
+        engine::GameObject* tank = nullptr;
+        if (row.byTank) {
+            tank = engine::Instantiate(*engine::Resources::Load(BoosterTemplates::kTank));
+            tank->transform().SetPosition({10, HazardWorld::kGroundTop, 0});
+            tank->SetActive(true);
+        } else {
+            worm->transform().SetPosition({10, HazardWorld::kGroundTop, 0});
+        }
         hw.Run(row.goneBy - 0.1f - row.reachAt);
         EXPECT_NE(alive.get(), nullptr) << "removed too early";
         hw.Run(0.2f);
@@ -167,6 +180,7 @@ TEST_F(MoleTest, ReachedMoleHidesAtOnceWhenIdleAndAfterTheShotWithStones) {
         EXPECT_EQ(Stones()->activeSelf(), row.stones);
         engine::DestroyImmediate(moleRoot);
         engine::DestroyImmediate(worm->gameObject());
+        if (tank) engine::DestroyImmediate(tank);
     }
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Resources.h"
 #include <utility>
 #include <variant>
 
+#include "engine/core/Resources.h"
+#include "game/audio/SFXLibrary.h"
+#include "game/audio/SFXPlayer.h"
 #include "game/obstacles/Bone.h"
 #include "game/obstacles/Bullet.h"
 #include "game/obstacles/Cyber.h"
@@ -109,6 +111,21 @@ TEST_F(RockTest, WarningSignCountsRequestsAndReleases) {
         EXPECT_FALSE(sign->activeSelf());
         (void)worm;
     }
+}
+
+TEST_F(RockTest, RollingSoundStopsWhenTheRockGoes) {
+    auto* library = engine::GameObject::Create("SFX")->AddComponent<SFXLibrary>();
+    library->movingStone = SoundTestWorld::Clip("stone", 1);
+    hw.PlaceWorm(1.25f, false);
+    Rock* rock = PlaceRock(20);
+    hw.world.engine->Frame(HazardWorld::kFrame);
+    rock->Activate();
+    hw.Run(1.5f);  // longer than the clip: it loops
+    ASSERT_TRUE(rock->isRunning());
+    EXPECT_TRUE(SFXPlayer::Instance()->IsPlaying(library->movingStone));
+    engine::Destroy(rock->gameObject());
+    hw.world.engine->Frame(HazardWorld::kFrame);
+    EXPECT_FALSE(SFXPlayer::Instance()->IsPlaying(library->movingStone));
 }
 
 TEST_F(RockTest, KillsTheWormItRollsInto) {
