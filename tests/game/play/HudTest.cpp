@@ -1,12 +1,16 @@
-// The level HUD pieces on their own: the time text, the distance bar and the finish flag.
+// The level HUD pieces on their own: the time text, the distance bar, the finish flag and the
+// countdown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "engine/anim/AnimationLibrary.h"
+#include "engine/anim/Animator.h"
 #include "engine/anim/Armature.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "game/play/CountDown.h"
 #include "game/play/Flag.h"
 #include "game/play/Progress.h"
 #include "game/play/SecondsToTime.h"
@@ -99,6 +103,38 @@ TEST(Flag, RisesOnceForTheFirstWormUnlessEveryArrivalCounts) {
         engine::Log::RemoveSink(sink);
         SetAssetsFolder("assets");
     }
+}
+
+// The shipped countdown animation calls Next once a second; the label must read 3, 2, 1, the text,
+// and only the fourth call may start the action.
+TEST(CountDown, ReadsThreeTwoOneThenItsTextAndTheFourthStepStarts) {
+    engine::Engine e;
+    engine::GameObject* canvas = HudTemplates::Canvas("Canvas", 0);
+    engine::GameObject* panel = HudTemplates::Rect(canvas, "Panel", {0.5f, 0.5f}, {0, 0}, {400, 400})->gameObject();
+    engine::ui::Text* label = HudTemplates::Label(panel, "Label", "", {0.5f, 0.5f}, {0, 0}, {300, 200}, 120);
+    panel->SetActive(false);  // the animation starts with its object
+    auto* anim = panel->AddComponent<engine::Animator>();
+    anim->SetData(engine::AnimationLibrary::LoadAnimator(
+        (std::filesystem::path(INCHWORM_SOURCE_DIR) / "assets" / "anim" / "example_countdown.json").string()));
+    auto* countDown = engine::GameObject::Create("CountDown")->AddComponent<CountDown>();
+    countDown->anim = anim;
+    countDown->lblCountDown = label;
+    countDown->text = "GO";
+    anim->Callback("Next").AddListener(countDown, &CountDown::Next);
+    int starts = 0;
+    countDown->onStart.AddListener([&] { ++starts; });
+    panel->SetActive(true);
+
+    std::vector<std::string> shown;
+    for (int second = 0; second < 5; ++second) {
+        e.RunFrames(second == 0 ? 1 : 10, 0.1f);
+        shown.push_back(label->text());
+        EXPECT_EQ(starts, second < 4 ? 0 : 1) << "after " << second << " s";
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1", "GO", "GO"}));
+    EXPECT_FALSE(panel->activeSelf());
+    e.RunFrames(20, 0.1f);
+    EXPECT_EQ(starts, 1);
 }
 
 }  // namespace

@@ -55,6 +55,32 @@ TEST(LevelStart, ATapWithTheMenuIsIgnoredOneAQuarterSecondLaterStartsPlay) {
     EXPECT_FALSE(w.Active("BlackPanel"));
 }
 
+// The zone banner shows once per change of zone: held 1 s, faded out over the next second.
+TEST(LevelStart, TheZoneBannerShowsOnlyWhenTheZoneChanges) {
+    LevelWorld w({LevelWorld::ShortLevel(4, 20, 10, 0), LevelWorld::ShortLevel(4, 20, 10, 1)});
+    auto alpha = [] { return engine::GameObject::Find("ImgZoneIcon")->GetComponent<engine::ui::Image>()->color.a; };
+
+    w.StartGame();
+    ASSERT_TRUE(w.Active("ZoneIcon"));  // nothing shown before
+    EXPECT_EQ(P::GetValue(V::LastSelectedZone, -1), 0);
+    w.Run(0.9f);
+    EXPECT_FLOAT_EQ(alpha(), 1);
+    w.Run(0.6f);
+    ASSERT_TRUE(w.Active("ZoneIcon"));
+    EXPECT_NEAR(alpha(), 0.5f, 0.1f);
+    w.Run(0.6f);
+    EXPECT_FALSE(w.Active("ZoneIcon"));
+
+    w.StartGame();  // the same zone again
+    EXPECT_FALSE(w.Active("ZoneIcon"));
+
+    P::SetValue(V::CurrentLevel, 1);
+    w.StartGame();
+    ASSERT_TRUE(w.Active("ZoneIcon"));
+    EXPECT_EQ(engine::GameObject::Find("LblZoneName")->GetComponent<engine::ui::Text>()->text(), "CANYON");
+    EXPECT_EQ(P::GetValue(V::LastSelectedZone, -1), 1);
+}
+
 TEST(LevelPlay, WalkingIntoTheTestHazardCostsALifeAndReloadsTwoSecondsLater) {
     LevelWorld w({LevelWorld::ShortLevel(12, 20, 10, 0, {4})});
     GameController* gc = w.StartGame();
