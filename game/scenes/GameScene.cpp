@@ -277,8 +277,12 @@ void GameScene::Build() {
     controller->btnShield = start.btnShield;
     controller->btnTank = start.btnTank;
     start.menu->gameController = controller;
-    for (int zone = 0; zone < 3; ++zone)
-        if (auto clip = engine::AudioClipLibrary::Main().Find("music_zone" + std::to_string(zone))) controller->music.push_back(clip);
+    // Indexed by zone: a missing clip ends the list rather than shifting later zones' music.
+    for (int zone = 0; zone < 3; ++zone) {
+        auto clip = engine::AudioClipLibrary::Main().Find("music_zone" + std::to_string(zone));
+        if (!clip) break;
+        controller->music.push_back(clip);
+    }
     AddSoundLibrary();
 
     world.worm->ondeath.AddListener(controller, &GameController::OnWormDeath);
