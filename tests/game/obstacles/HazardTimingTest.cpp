@@ -1,10 +1,18 @@
 // The hazards' cycles and their answers to the computer-steered worm, on the real templates.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "HazardWorld.h"
 #include "engine/anim/Armature.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/audio/SFXLibrary.h"
+#include "game/audio/SFXPlayer.h"
 #include "game/obstacles/Axe.h"
 #include "game/obstacles/Cargo.h"
 #include "game/obstacles/Conveyor.h"
@@ -109,6 +117,39 @@ TEST(Conveyor, AStoppedBeltAnswersTheTimeUntilItRunsAgain) {
     EXPECT_EQ(c->TimeToDeactivate(), -1);
 }
 
+TEST(Conveyor, ARunningPhaseShowsOnePicturePerFrameTimeWrappingAroundTheList) {
+    Belts b;
+    b.w.PlaceWorm(-50, false);
+    Conveyor* c = b.Belt(0, 0.5f, 2, 1);
+    std::vector<std::shared_ptr<const engine::Sprite>> pictures;
+    for (int i = 0; i < 3; ++i) {
+        auto picture = std::make_shared<engine::Sprite>();
+        picture->name = "belt" + std::to_string(i);
+        pictures.push_back(picture);
+    }
+    c->sprites = pictures;
+    auto* sr = c->GetComponent<engine::SpriteRenderer>();
+    auto shownIndex = [&] {
+        for (size_t i = 0; i < pictures.size(); ++i)
+            if (sr->sprite() == pictures[i]) return static_cast<int>(i);
+        return -1;
+    };
+    ASSERT_GE(b.w.RunUntil([&] { return c->isRunning(); }, 1), 0);
+    std::vector<int> shown;  // pictures in the order they appeared
+    b.w.RunUntil([&] {
+        if (!c->isRunning()) return true;
+        const int k = shownIndex();
+        if (shown.empty() || shown.back() != k) shown.push_back(k);
+        return false;
+    }, 3);
+    ASSERT_EQ(shown.size(), 20u);  // 2 s at 0.1 s a picture
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], static_cast<int>(i % 3)) << "picture " << i;
+    b.w.Run(0.5f);
+    EXPECT_EQ(shownIndex(), 19 % 3);  // a stopped belt keeps its last picture
+    ASSERT_GE(b.w.RunUntil([&] { return c->isRunning(); }, 1), 0);
+    EXPECT_EQ(shownIndex(), 0);  // each running phase starts from the first picture
+}
+
 TEST(Conveyor, AWormWithTwoCollidersStaysListedUntilBothHaveLeft) {
     Belts b;
     Conveyor* c = b.Belt(0, 0.5f, 1, 1);
@@ -161,6 +202,52 @@ TEST(Axe, StartsItsPreDelayAfterTheLevelStartsWhateverTheDesignersDistance) {
     const float started = w.RunUntil([&] { return swing->lastAnimationIndex() == Axe::kSwingAnimation; }, 2);
     EXPECT_NEAR(started, 0.5f, 2 * kFrame);
     EXPECT_EQ(axe->activationDistance, -1);
+}
+
+TEST(Axe, SwishesInBothHalvesOfALoopAndArmsTheSecondOnlyWhenALoopCompletes) {
+    HazardWorld w;
+    w.PlaceWorm(4, false);
+    auto* library = engine::GameObject::Create("SFX")->AddComponent<SFXLibrary>();
+    for (int i = 0; i < 4; ++i) library->axeSFX.push_back(SoundTestWorld::Clip("swish" + std::to_string(i), 0.05f));
+    Axe* axe = w.Place<Axe>(HazardTemplates1::kAxe, 0);
+    auto* swing = axe->GetComponent<engine::Armature>();
+    std::vector<float> swishes;  // swing times at which a swish began
+    bool sounding = false;
+    auto listen = [&] {
+        bool now = false;
+        for (const auto& clip : library->axeSFX) now = now || SFXPlayer::Instance()->IsPlaying(clip);
+        if (now && !sounding) swishes.push_back(axe->animTime());
+        sounding = now;
+        return false;
+    };
+    axe->Activate();
+    ASSERT_GE(w.RunUntil([&] { return swing->lastAnimationIndex() == Axe::kSwingAnimation; }, 1), 0);
+    w.RunUntil([&] {
+        listen();
+        return swing->playTime() > 3.8f;
+    }, 5);
+    ASSERT_EQ(swishes.size(), 2u);
+    EXPECT_GT(swishes[0], 1.3f);
+    EXPECT_LT(swishes[0], 2.0f + kFrame);
+    EXPECT_GT(swishes[1], 3.5f);
+
+    // Restarted without completing the loop: only the first swish is armed again.
+    swing->Play(Axe::kSwingAnimation);
+    w.RunUntil([&] {
+        listen();
+        return swing->playTime() > 3.8f;
+    }, 5);
+    ASSERT_EQ(swishes.size(), 3u);
+    EXPECT_LT(swishes[2], 2.0f + kFrame);
+
+    // A completed loop arms the second again.
+    w.RunUntil([&] {
+        listen();
+        return swing->completedLoops() == 1 && swing->playTime() > 3.8f;
+    }, 6);
+    ASSERT_EQ(swishes.size(), 5u);
+    EXPECT_LT(swishes[3], 2.0f + kFrame);
+    EXPECT_GT(swishes[4], 3.5f);
 }
 
 TEST(Crane, AnswersThroughItsDropRoutine) {
