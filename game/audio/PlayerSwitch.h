@@ -6,12 +6,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Image.h"
 
 template <class Player>
 class PlayerSwitch : public engine::Component {
 public:
-    engine::Ref<engine::SpriteRenderer> btn;  // optional
+    engine::Ref<engine::ui::Image> btn;  // the button's image; optional
     std::shared_ptr<const engine::Sprite> enabledSprite, disabledSprite;
 
     void Start() override {

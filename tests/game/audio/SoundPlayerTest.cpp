@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
-#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Image.h"
 #include "engine/audio/AudioClipLibrary.h"
 #include "game/audio/MainTheme.h"
 #include "game/audio/SFXLibrary.h"
@@ -98,7 +98,7 @@ TEST_F(SoundPlayerTest, MusicSwitchedOffStaysOffAfterARestartAndTheButtonShowsIt
 
     auto on = std::make_shared<engine::Sprite>(), off = std::make_shared<engine::Sprite>();
     engine::GameObject* button = engine::GameObject::Create("MusicButton");
-    auto* image = button->AddComponent<engine::SpriteRenderer>();
+    auto* image = button->AddComponent<engine::ui::Image>();
     auto* sw = button->AddComponent<SwitchMusic>();
     sw->btn = image;
     sw->enabledSprite = on;
