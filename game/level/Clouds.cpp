@@ -5,10 +5,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 
 void Clouds::Start() {
-    if (cam) width = cam->orthographicSize * cam->aspect();
+    if (cam) {
+        width = cam->orthographicSize * static_cast<float>(engine::Screen::width()) /
+                static_cast<float>(engine::Screen::height());
+    }
     for (engine::SpriteRenderer* r : gameObject()->GetComponentsInChildren<engine::SpriteRenderer>()) {
         const auto& s = r->sprite();
         if (!s || s->rect.width <= 0 || s->pixelsPerUnit <= 0) continue;

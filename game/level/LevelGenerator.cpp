@@ -155,6 +155,7 @@ void LevelGenerator::LayBackdrop() {
             float y = hs * ny + L.height;
             if (L.upToDown) y = 2 * o - L.height - hs * (1 - ny);
             GameObject* copy = GameObject::Create("Parallax", worldParent.get());
+            copy->isStatic = true;
             copy->transform().SetLocalScale({k, k, k});
             auto* r = copy->AddComponent<SpriteRenderer>();
             r->SetSprite(sprite);

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Screen.h"
 
 using engine::Camera;
 using engine::Vector3;
@@ -10,7 +11,12 @@ using engine::Vector3;
 Camera* WormCamera::camera() const { return cam ? cam.get() : GetComponent<Camera>(); }
 
 void WormCamera::Start() {
-    if (Camera* c = camera()) minPos = c->orthographicSize * c->aspect();
+    // Size times width, then over height; the start position below scales the aspect by the size
+    // instead, and the two may differ in the last bit.
+    if (Camera* c = camera()) {
+        minPos = c->orthographicSize * static_cast<float>(engine::Screen::width()) /
+                 static_cast<float>(engine::Screen::height());
+    }
     targetPos = transform().position();
     cam = GetComponent<Camera>();
     if (adjustPosAtStart && cam) {

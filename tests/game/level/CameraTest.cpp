@@ -52,6 +52,33 @@ TEST_F(CameraTest, StartsAtHalfTheViewWidthOnSixteenByNine) {
     EXPECT_FLOAT_EQ(fixed->transform().position().x, 3);  // no target: stays where it was put
 }
 
+// Half the view width is size x width / height, in that order, for the camera's least x and the
+// clouds' wrap; the start position is the aspect times the size. On 2400 x 1080 with size 5 the
+// two roundings differ in the last bit.
+TEST_F(CameraTest, HalfViewWidthRoundsInItsOwnOrder) {
+    engine::Screen::SetSize(2400, 1080);
+    const float w = 2400, h = 1080, size = 5;
+    const float sizeFirst = size * w / h, aspectFirst = w / h * size;
+    ASSERT_NE(sizeFirst, aspectFirst);
+
+    WormCamera* wc = MakeCamera(size, {0, 5, -10}, true);
+    AddTestSprite("cloud_wrap", 200, 50, 50, 25, 100);  // reaches 0.5 left of its pivot
+    GameObject* group = GameObject::Create("Clouds");
+    group->transform().SetPosition({-100, 6, 2});
+    GameObject::Create("Cloud", group)->AddComponent<engine::SpriteRenderer>()->SetSprite("cloud_wrap");
+    auto* still = GameObject::Create("Still Camera")->AddComponent<Camera>();
+    still->orthographicSize = size;
+    auto* clouds = group->AddComponent<Clouds>();
+    clouds->cam = still;
+    clouds->speed = 0;
+    engine.Frame(kDt);
+    EXPECT_EQ(wc->minPos, sizeFirst);
+    EXPECT_EQ(wc->transform().position().x, aspectFirst);
+    // Wrapped one unit past the right edge of a view centred on x = 0.
+    EXPECT_EQ(group->transform().position().x, sizeFirst + 0.5f + 1);
+    ASSERT_NE(sizeFirst + 0.5f + 1, aspectFirst + 0.5f + 1);
+}
+
 TEST_F(CameraTest, DeadZoneBehindTheGoalAndEasingForward) {
     WormCamera* wc = MakeCamera(5, {0, 5, -10}, false);
     wc->maxPos = 100;

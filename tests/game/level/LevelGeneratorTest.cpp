@@ -303,6 +303,11 @@ TEST_F(LevelGeneratorTest, BuildingTwiceLeavesOneIdenticalSet) {
     std::ostringstream first;
     LevelDump::Write(*rig.generator, first);
     const int firstCount = rig.world->transform().childCount();
+    // Ground, litter, grass and backdrop copies alike are marked as never moving.
+    for (int i = 0; i < firstCount; ++i) {
+        const GameObject* g = rig.world->transform().GetChild(i)->gameObject();
+        EXPECT_TRUE(g->isStatic) << g->name << " " << i;
+    }
     // Inactive leftovers go too.
     GameObject::Create("Stray", rig.world)->SetActive(false);
     rig.generator->BuildLevel();
