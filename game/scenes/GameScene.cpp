@@ -1,5 +1,7 @@
 #include "game/scenes/GameScene.h"
 
+#include <algorithm>
+
 #include <fstream>
 #include <iterator>
 
@@ -14,8 +16,6 @@
 #include "engine/ui/Image.h"
 #include "game/art/Skins.h"
 #include "game/core/Settings.h"
-#include "game/level/BGFitter.h"
-#include "game/level/Clouds.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelRig.h"
 #include "game/play/Flag.h"
@@ -27,6 +27,8 @@
 #include "game/play/Worm.h"
 #include "engine/audio/AudioClipLibrary.h"
 #include "game/audio/SFXLibrary.h"
+#include "game/scenes/LevelTemplates.h"
+#include "game/core/MyPlayerPrefs.h"
 #include "game/scenes/BoosterTemplates.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/HudTemplates.h"
@@ -52,30 +54,11 @@ struct World {
     Flag* flag = nullptr;
 };
 
-World BuildWorld() {
+World BuildWorld(int zone) {
     World w;
     w.rig = LevelRig::Create();
-    engine::Camera* camera = w.rig.camera->GetComponent<engine::Camera>();
-
-    GameObject* sky = GameObject::Create("Sky", w.rig.camera);
-    auto* skyPicture = sky->AddComponent<engine::SpriteRenderer>();
-    skyPicture->sortingOrder = -100;
-    auto* fitter = sky->AddComponent<BGFitter>();
-    fitter->cam = camera;
-    fitter->back = skyPicture;
-
-    GameObject* clouds = GameObject::Create("Clouds", w.rig.camera);
-    clouds->transform().SetLocalPosition({0, 3, 10});
-    for (int i = 0; i < 3; ++i) {
-        GameObject* cloud = GameObject::Create("Cloud" + std::to_string(i), clouds);
-        cloud->transform().SetLocalPosition({-6.0f + 6.5f * static_cast<float>(i), 0.6f * static_cast<float>(i % 2), 0});
-        auto* r = cloud->AddComponent<engine::SpriteRenderer>();
-        r->SetSprite("clouds_meadow_" + std::to_string(i % 2));
-        r->sortingOrder = -90;
-    }
-    auto* drift = clouds->AddComponent<Clouds>();
-    drift->cam = camera;
-    drift->speed = 0.3f;
+    // The sky (its picture comes with the level) and the zone's drifting clouds hang under the camera.
+    LevelTemplates::Dress(*w.rig.camera->GetComponent<engine::Camera>(), zone);
 
     w.flag = engine::Instantiate(*engine::Resources::Load(HudTemplates::flag), &w.rig.flag->transform())->GetComponent<Flag>();
     w.flag->transform().SetLocalPosition({0, 0, 0});
@@ -228,7 +211,13 @@ GameScene::LevelList GameScene::LoadLevels(const std::filesystem::path& levelsFo
 }
 
 void GameScene::Build() {
-    World world = BuildWorld();
+    std::vector<std::shared_ptr<LevelData>> levels = Levels();
+    int zone = 0;
+    if (!levels.empty()) {
+        const int index = MyPlayerPrefs::GetValue(MyPlayerPrefs::Variables::CurrentLevel, 0);
+        zone = levels[static_cast<size_t>(std::clamp(index, 0, static_cast<int>(levels.size()) - 1))]->zone;
+    }
+    World world = BuildWorld(zone);
 
     GameObject* canvas = H::Canvas("HudCanvas", 0);
     engine::ui::Text* lblTimer = H::Label(canvas, "LblTimer", "00:00", kTop, {0, -50}, {300, 80}, 60);
@@ -269,7 +258,7 @@ void GameScene::Build() {
     controller->winMenu = winMenu;
     controller->winMenuStar = winMenu;
     controller->generator = world.rig.generator;
-    controller->levels = Levels();
+    controller->levels = std::move(levels);
     controller->progress = progress;
     controller->lblBalance = start.lblBalance;
     controller->stoneSigns = std::move(signs);
@@ -293,9 +282,9 @@ void GameScene::Build() {
 }
 
 void GameScene::BuildSandbox() {
-    World world = BuildWorld();
-    AddSoundLibrary();
     std::vector<std::shared_ptr<LevelData>> levels = Levels();
+    World world = BuildWorld(levels.empty() ? 0 : levels.front()->zone);
+    AddSoundLibrary();
     if (!levels.empty()) {
         world.rig.generator->levelData = levels.front();
         world.rig.generator->BuildLevel();
