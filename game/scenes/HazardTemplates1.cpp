@@ -1,5 +1,7 @@
 #include "game/scenes/HazardTemplates1.h"
 
+#include "game/scenes/GameScene.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,8 +137,10 @@ void HazardTemplates1::Register(const std::filesystem::path& assetsDir) {
     const AnimationData spikes = engine::AnimationLibrary::LoadArmature((anim / "spikes.json").string());
     const AnimationData axe = engine::AnimationLibrary::LoadArmature((anim / "axe.json").string());
     const AnimationData crane = engine::AnimationLibrary::LoadArmature((anim / "crane.json").string());
-    engine::Resources::Register(kSpikes, [spikes](engine::GameObject& root) { BuildSpikes(root, spikes); });
-    engine::Resources::Register(kConveyor, BuildConveyor);
-    engine::Resources::Register(kAxe, [axe](engine::GameObject& root) { BuildAxe(root, axe); });
-    engine::Resources::Register(kCrane, [crane](engine::GameObject& root) { BuildCrane(root, crane); });
+    // A copy keeps its template's height, so each stands on the level's ground line.
+    auto onGround = [](engine::GameObject& root) { root.transform().SetPosition({0, GameScene::kGroundTop, 0}); };
+    engine::Resources::Register(kSpikes, [spikes, onGround](engine::GameObject& root) { BuildSpikes(root, spikes); onGround(root); });
+    engine::Resources::Register(kConveyor, [onGround](engine::GameObject& root) { BuildConveyor(root); onGround(root); });
+    engine::Resources::Register(kAxe, [axe, onGround](engine::GameObject& root) { BuildAxe(root, axe); onGround(root); });
+    engine::Resources::Register(kCrane, [crane, onGround](engine::GameObject& root) { BuildCrane(root, crane); onGround(root); });
 }
