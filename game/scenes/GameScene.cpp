@@ -145,14 +145,14 @@ StartMenuParts BuildStartMenu(GameObject* canvas) {
     auto* bottom = H::Stretch(root, "BottomPanel");
     menu->bottomPanel = bottom;
     GameObject* boosters = bottom->gameObject();
-    parts.btnShield = H::ButtonWith(boosters, "BtnShield", "ui_button_blue", "ui_icon_shield", kBottomLeft, {60, 60}, {240, 180})->gameObject();
-    H::Label(parts.btnShield, "LblShieldPrice", std::to_string(Settings::shieldPrice), kBottom, {0, -10}, {200, 50}, 40);
-    parts.btnTank = H::ButtonWith(boosters, "BtnTank", "ui_button_orange", "ui_icon_tank", kBottomLeft, {330, 60}, {240, 180})->gameObject();
-    H::Label(parts.btnTank, "LblTankPrice", std::to_string(Settings::tankPrice), kBottom, {0, -10}, {200, 50}, 40);
-    H::Picture(boosters, "BalanceCoin", "ui_coin", kBottomRight, {-260, 90}, {80, 80});
-    menu->lblBalance = parts.lblBalance = H::Label(boosters, "LblBalance", "0", kBottomRight, {-60, 90}, {180, 80}, 56);
+    parts.btnShield = H::ButtonWith(boosters, "BtnShield", "ui_button_blue", "ui_icon_shield", kBottomLeft, {40, 24}, {220, 165})->gameObject();
+    H::Label(parts.btnShield, "LblShieldPrice", std::to_string(Settings::shieldPrice), kBottom, {0, -4}, {200, 50}, 38);
+    parts.btnTank = H::ButtonWith(boosters, "BtnTank", "ui_button_orange", "ui_icon_tank", kBottomLeft, {290, 24}, {220, 165})->gameObject();
+    H::Label(parts.btnTank, "LblTankPrice", std::to_string(Settings::tankPrice), kBottom, {0, -4}, {200, 50}, 38);
+    H::Picture(boosters, "BalanceCoin", "ui_coin", kBottomRight, {-230, 60}, {80, 80});
+    menu->lblBalance = parts.lblBalance = H::Label(boosters, "LblBalance", "0", kBottomRight, {-60, 60}, {160, 80}, 56);
 
-    GameObject* tap = H::Rect(root, "StartGamePanel", kBottom, {0, 260}, {700, 200})->gameObject();
+    GameObject* tap = H::Rect(root, "StartGamePanel", kBottom, {0, 150}, {700, 170})->gameObject();
     menu->startGamePanel = tap;
     H::Picture(tap, "TapHand", "ui_tap_hand", kCenter, {-250, 0}, {140, 140});
     H::Label(tap, "LblTapToStart", "TAP TO START", kCenter, {70, 0}, {520, 100}, 64);
