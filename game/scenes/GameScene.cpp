@@ -127,8 +127,8 @@ StartMenuParts BuildStartMenu(GameObject* canvas) {
 
     auto* top = H::Stretch(root, "TopPanel");
     menu->topPanel = top;
-    GameObject* header = H::Picture(top->gameObject(), "LevelBadge", "ui_panel", kTop, {0, -40}, {900, 300})->gameObject();
-    menu->lblLevelNum = H::Label(header, "LblLevelNum", "LEVEL 1", kTop, {0, -30}, {800, 110}, 84, {0.2f, 0.16f, 0.1f, 1});
+    GameObject* header = H::Picture(top->gameObject(), "LevelBadge", "ui_panel", kTop, {0, -20}, {900, 250})->gameObject();
+    menu->lblLevelNum = H::Label(header, "LblLevelNum", "LEVEL 1", kTop, {0, -20}, {800, 110}, 80, {0.2f, 0.16f, 0.1f, 1});
     H::Picture(header, "LivesIcon", "ui_heart", kCenter, {-260, -60}, {80, 80});
     menu->lblLives = H::Label(header, "LblLives", "30", kCenter, {-150, -60}, {140, 80}, 56, {0.2f, 0.16f, 0.1f, 1});
     H::Label(header, "LblDeathCaption", "DEATHS", kCenter, {90, -60}, {220, 70}, 40, {0.2f, 0.16f, 0.1f, 1});
