@@ -134,12 +134,12 @@ StartMenuParts BuildStartMenu(GameObject* canvas) {
     H::Label(header, "LblDeathCaption", "DEATHS", kCenter, {90, -60}, {220, 70}, 40, {0.2f, 0.16f, 0.1f, 1});
     menu->lblDeath = H::Label(header, "LblDeath", "0", kCenter, {260, -60}, {120, 80}, 56, {0.2f, 0.16f, 0.1f, 1});
 
-    auto* middle = H::Rect(root, "MiddlePanel", kCenter, {0, 0}, {900, 260});
+    auto* middle = H::Rect(root, "MiddlePanel", kCenter, {0, -70}, {900, 240});
     menu->middlePanel = middle;
-    GameObject* times = H::Picture(middle->gameObject(), "TimesBadge", "ui_panel_dark", kCenter, {0, 0}, {900, 260})->gameObject();
-    H::Label(times, "LblBestCaption", "BEST", kCenter, {-200, 60}, {300, 60}, 44);
+    GameObject* times = H::Picture(middle->gameObject(), "TimesBadge", "ui_panel_dark", kCenter, {0, 0}, {900, 240})->gameObject();
+    H::Label(times, "LblBestCaption", "BEST", kCenter, {-200, 55}, {300, 60}, 44);
     menu->lblYourTime = H::Label(times, "LblYourTime", "00:00", kCenter, {-200, -30}, {300, 90}, 72);
-    H::Picture(times, "StarIcon", "ui_star", kCenter, {200, 60}, {70, 70});
+    H::Picture(times, "StarIcon", "ui_star", kCenter, {200, 55}, {70, 70});
     menu->lblStarTime = H::Label(times, "LblStarTime", "00:00", kCenter, {200, -30}, {300, 90}, 72);
 
     auto* bottom = H::Stretch(root, "BottomPanel");
@@ -157,10 +157,10 @@ StartMenuParts BuildStartMenu(GameObject* canvas) {
     H::Picture(tap, "TapHand", "ui_tap_hand", kCenter, {-250, 0}, {140, 140});
     H::Label(tap, "LblTapToStart", "TAP TO START", kCenter, {70, 0}, {520, 100}, 64);
 
-    GameObject* zone = H::Rect(root, "ZoneIcon", kCenter, {0, 300}, {600, 300})->gameObject();
+    GameObject* zone = H::Rect(root, "ZoneIcon", kCenter, {0, 162}, {600, 210})->gameObject();
     menu->zoneIcon = zone;
-    menu->imgZoneIcon = H::Picture(zone, "ImgZoneIcon", "zone_icon_meadow", kCenter, {0, 30}, {300, 200});
-    menu->lblZoneName = H::Label(zone, "LblZoneName", "", kBottom, {0, 0}, {600, 80}, 56);
+    menu->imgZoneIcon = H::Picture(zone, "ImgZoneIcon", "zone_icon_meadow", kCenter, {0, 28}, {225, 150});
+    menu->lblZoneName = H::Label(zone, "LblZoneName", "", kBottom, {0, 0}, {600, 56}, 48);
     zone->SetActive(false);
     menu->zones = {"zone_icon_meadow", "zone_icon_canyon", "zone_icon_night"};
     menu->zonesNames = {"MEADOW", "CANYON", "NIGHT"};
