@@ -231,7 +231,9 @@ void GameScene::Build() {
     World world = BuildWorld();
 
     GameObject* canvas = H::Canvas("HudCanvas", 0);
-    engine::ui::Text* lblTimer = H::Label(canvas, "LblTimer", "00:00", kTop, {0, -50}, {300, 80}, 60);
+    // A dark badge under the clock keeps it readable over white clouds and the night sky alike.
+    H::Picture(canvas, "TimerBadge", "ui_time_badge", kTop, {0, -30}, {270, 86});
+    engine::ui::Text* lblTimer = H::Label(canvas, "LblTimer", "00:00", kTop, {28, -33}, {200, 80}, 52);
 
     engine::ui::Image* bar = H::Picture(canvas, "ProgressBar", "ui_progress_back", kTop, {0, -120}, {800, 40});
     auto* slider = H::Picture(bar->gameObject(), "ProgressSlider", game::art::Skins::List().front().bent, {0, 0.5f},
