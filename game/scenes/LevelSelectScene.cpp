@@ -134,10 +134,10 @@ void LevelSelectScene::Build() {
     engine::ui::RectTransform* noLives = H::Stretch(canvas, "NoLivesPanel");
     Blank(noLives, {0, 0, 0, 0.55f});
     GameObject* box = H::Picture(noLives->gameObject(), "NoLivesBox", "ui_panel", kCenter, {0, 0}, {900, 560})->gameObject();
-    H::Label(box, "LblNoLives", "NO LIVES LEFT", {0.5f, 1}, {0, -90}, {800, 100}, 72, kInk);
-    H::Picture(box, "NoLivesHeart", "ui_heart", kCenter, {0, 30}, {160, 145});
-    H::Label(box, "LblNoLivesHint", "A NEW LIFE COMES EVERY 2 MINUTES", kCenter, {0, -90}, {820, 70}, 40, kInk);
-    engine::ui::Button* close = H::ButtonWith(box, "BtnNoLivesClose", "ui_button_green", "", {0.5f, 0}, {0, 70}, {300, 110});
+    H::Label(box, "LblNoLives", "NO LIVES LEFT", {0.5f, 1}, {0, -70}, {800, 100}, 72, kInk);
+    H::Picture(box, "NoLivesHeart", "ui_heart", kCenter, {0, 45}, {140, 127});
+    H::Label(box, "LblNoLivesHint", "A NEW LIFE COMES EVERY 2 MINUTES", kCenter, {0, -70}, {840, 60}, 34, kInk);
+    engine::ui::Button* close = H::ButtonWith(box, "BtnNoLivesClose", "ui_button_green", "", {0.5f, 0}, {0, 50}, {280, 100});
     H::Label(close->gameObject(), "LblNoLivesClose", "OK", kCenter, {0, 0}, {200, 80}, 56);
     GameObject* noLivesPanel = noLives->gameObject();
     close->onClick.AddListener([panel = engine::Ref<GameObject>(noLivesPanel)] {
