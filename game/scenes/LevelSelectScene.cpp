@@ -108,7 +108,7 @@ void LevelSelectScene::Build() {
 
     const game::art::SkinInfo& skin = game::art::Skins::List().front();
     engine::ui::Image* wormPicture = H::Picture(mapObject, "DancingWorm", skin.unbent, {0.5f, 0}, {0, 0}, {150, 80});
-    wormPicture->GetComponent<engine::ui::RectTransform>()->pivot = {0.5f, -0.6f};  // stands on the icon's top
+    wormPicture->GetComponent<engine::ui::RectTransform>()->pivot = {0.5f, 0.35f};  // over the face, where the number was
     auto* dance = wormPicture->gameObject()->AddComponent<DancingWorm>();
     dance->image = wormPicture;
     dance->poses = {skin.unbent, skin.bent};
