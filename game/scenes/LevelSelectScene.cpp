@@ -121,11 +121,13 @@ void LevelSelectScene::Build() {
     redHeart->type = engine::ui::Image::Type::Filled;
     redHeart->fillMethod = engine::ui::Image::FillMethod::Vertical;
     engine::ui::Text* plusOne = H::Label(lives, "LblPlusOne", "+1", {0, 0.5f}, {20, 0}, {70, 50}, 32);
-    engine::ui::Text* lblLives = H::Label(lives, "LblLives", "x30", {0, 0.5f}, {130, 0}, {220, 90}, 64);
+    engine::ui::Text* lblLives = H::Label(lives, "LblLives", "x30", {0, 0.5f}, {125, 0}, {230, 90}, 64);
+    lblLives->alignment = engine::ui::Text::Anchor::MiddleLeft;  // next to its heart, however many digits
 
     GameObject* coins = H::Rect(canvas, "BalancePanel", kTopRight, {-60, -40}, {360, 140})->gameObject();
     H::Picture(coins, "ImgCoin", "ui_coin", {0, 0.5f}, {0, 0}, {96, 96});
     engine::ui::Text* lblBalance = H::Label(coins, "LblBalance", "0", {0, 0.5f}, {110, 0}, {250, 90}, 64);
+    lblBalance->alignment = engine::ui::Text::Anchor::MiddleLeft;
 
     engine::ui::Button* race = H::ButtonWith(canvas, "BtnRace", "ui_button_orange", "", kBottomRight, {-60, 60}, {360, 130});
     H::Label(race->gameObject(), "LblRace", "RACE", kCenter, {0, 0}, {300, 80}, 56);
