@@ -10,7 +10,7 @@ namespace game::art {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kMargin = 0.035f;  // of the height, below the first stop and above the last
+constexpr float kMargin = 0.06f;  // of the height, below the first stop and above the last: room for its time badge
 
 struct MapZone {
     Color top, bottom, ground, detail;

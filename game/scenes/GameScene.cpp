@@ -110,40 +110,40 @@ StartMenuParts BuildStartMenu(GameObject* canvas) {
 
     auto* top = H::Stretch(root, "TopPanel");
     menu->topPanel = top;
-    GameObject* header = H::Picture(top->gameObject(), "LevelBadge", "ui_panel", kTop, {0, -40}, {900, 300})->gameObject();
-    menu->lblLevelNum = H::Label(header, "LblLevelNum", "LEVEL 1", kTop, {0, -30}, {800, 110}, 84, {0.2f, 0.16f, 0.1f, 1});
+    GameObject* header = H::Picture(top->gameObject(), "LevelBadge", "ui_panel", kTop, {0, -20}, {900, 250})->gameObject();
+    menu->lblLevelNum = H::Label(header, "LblLevelNum", "LEVEL 1", kTop, {0, -20}, {800, 110}, 80, {0.2f, 0.16f, 0.1f, 1});
     H::Picture(header, "LivesIcon", "ui_heart", kCenter, {-260, -60}, {80, 80});
     menu->lblLives = H::Label(header, "LblLives", "30", kCenter, {-150, -60}, {140, 80}, 56, {0.2f, 0.16f, 0.1f, 1});
     H::Label(header, "LblDeathCaption", "DEATHS", kCenter, {90, -60}, {220, 70}, 40, {0.2f, 0.16f, 0.1f, 1});
     menu->lblDeath = H::Label(header, "LblDeath", "0", kCenter, {260, -60}, {120, 80}, 56, {0.2f, 0.16f, 0.1f, 1});
 
-    auto* middle = H::Rect(root, "MiddlePanel", kCenter, {0, 0}, {900, 260});
+    auto* middle = H::Rect(root, "MiddlePanel", kCenter, {0, -70}, {900, 240});
     menu->middlePanel = middle;
-    GameObject* times = H::Picture(middle->gameObject(), "TimesBadge", "ui_panel_dark", kCenter, {0, 0}, {900, 260})->gameObject();
-    H::Label(times, "LblBestCaption", "BEST", kCenter, {-200, 60}, {300, 60}, 44);
+    GameObject* times = H::Picture(middle->gameObject(), "TimesBadge", "ui_panel_dark", kCenter, {0, 0}, {900, 240})->gameObject();
+    H::Label(times, "LblBestCaption", "BEST", kCenter, {-200, 55}, {300, 60}, 44);
     menu->lblYourTime = H::Label(times, "LblYourTime", "00:00", kCenter, {-200, -30}, {300, 90}, 72);
-    H::Picture(times, "StarIcon", "ui_star", kCenter, {200, 60}, {70, 70});
+    H::Picture(times, "StarIcon", "ui_star", kCenter, {200, 55}, {70, 70});
     menu->lblStarTime = H::Label(times, "LblStarTime", "00:00", kCenter, {200, -30}, {300, 90}, 72);
 
     auto* bottom = H::Stretch(root, "BottomPanel");
     menu->bottomPanel = bottom;
     GameObject* boosters = bottom->gameObject();
-    parts.btnShield = H::ButtonWith(boosters, "BtnShield", "ui_button_blue", "ui_icon_shield", kBottomLeft, {60, 60}, {240, 180})->gameObject();
-    H::Label(parts.btnShield, "LblShieldPrice", std::to_string(Settings::shieldPrice), kBottom, {0, -10}, {200, 50}, 40);
-    parts.btnTank = H::ButtonWith(boosters, "BtnTank", "ui_button_orange", "ui_icon_tank", kBottomLeft, {330, 60}, {240, 180})->gameObject();
-    H::Label(parts.btnTank, "LblTankPrice", std::to_string(Settings::tankPrice), kBottom, {0, -10}, {200, 50}, 40);
-    H::Picture(boosters, "BalanceCoin", "ui_coin", kBottomRight, {-260, 90}, {80, 80});
-    menu->lblBalance = parts.lblBalance = H::Label(boosters, "LblBalance", "0", kBottomRight, {-60, 90}, {180, 80}, 56);
+    parts.btnShield = H::ButtonWith(boosters, "BtnShield", "ui_button_blue", "ui_icon_shield", kBottomLeft, {40, 24}, {220, 165})->gameObject();
+    H::Label(parts.btnShield, "LblShieldPrice", std::to_string(Settings::shieldPrice), kBottom, {0, -4}, {200, 50}, 38);
+    parts.btnTank = H::ButtonWith(boosters, "BtnTank", "ui_button_orange", "ui_icon_tank", kBottomLeft, {290, 24}, {220, 165})->gameObject();
+    H::Label(parts.btnTank, "LblTankPrice", std::to_string(Settings::tankPrice), kBottom, {0, -4}, {200, 50}, 38);
+    H::Picture(boosters, "BalanceCoin", "ui_coin", kBottomRight, {-230, 60}, {80, 80});
+    menu->lblBalance = parts.lblBalance = H::Label(boosters, "LblBalance", "0", kBottomRight, {-60, 60}, {160, 80}, 56);
 
-    GameObject* tap = H::Rect(root, "StartGamePanel", kBottom, {0, 260}, {700, 200})->gameObject();
+    GameObject* tap = H::Rect(root, "StartGamePanel", kBottom, {0, 150}, {700, 170})->gameObject();
     menu->startGamePanel = tap;
     H::Picture(tap, "TapHand", "ui_tap_hand", kCenter, {-250, 0}, {140, 140});
     H::Label(tap, "LblTapToStart", "TAP TO START", kCenter, {70, 0}, {520, 100}, 64);
 
-    GameObject* zone = H::Rect(root, "ZoneIcon", kCenter, {0, 300}, {600, 300})->gameObject();
+    GameObject* zone = H::Rect(root, "ZoneIcon", kCenter, {0, 162}, {600, 210})->gameObject();
     menu->zoneIcon = zone;
-    menu->imgZoneIcon = H::Picture(zone, "ImgZoneIcon", "zone_icon_meadow", kCenter, {0, 30}, {300, 200});
-    menu->lblZoneName = H::Label(zone, "LblZoneName", "", kBottom, {0, 0}, {600, 80}, 56);
+    menu->imgZoneIcon = H::Picture(zone, "ImgZoneIcon", "zone_icon_meadow", kCenter, {0, 28}, {225, 150});
+    menu->lblZoneName = H::Label(zone, "LblZoneName", "", kBottom, {0, 0}, {600, 56}, 48);
     zone->SetActive(false);
     menu->zones = {"zone_icon_meadow", "zone_icon_canyon", "zone_icon_night"};
     menu->zonesNames = {"MEADOW", "CANYON", "NIGHT"};
@@ -220,7 +220,9 @@ void GameScene::Build() {
     World world = BuildWorld(zone);
 
     GameObject* canvas = H::Canvas("HudCanvas", 0);
-    engine::ui::Text* lblTimer = H::Label(canvas, "LblTimer", "00:00", kTop, {0, -50}, {300, 80}, 60);
+    // A dark badge under the clock keeps it readable over white clouds and the night sky alike.
+    H::Picture(canvas, "TimerBadge", "ui_time_badge", kTop, {0, -30}, {270, 86});
+    engine::ui::Text* lblTimer = H::Label(canvas, "LblTimer", "00:00", kTop, {28, -33}, {200, 80}, 52);
 
     engine::ui::Image* bar = H::Picture(canvas, "ProgressBar", "ui_progress_back", kTop, {0, -120}, {800, 40});
     auto* slider = H::Picture(bar->gameObject(), "ProgressSlider", game::art::Skins::List().front().bent, {0, 0.5f},

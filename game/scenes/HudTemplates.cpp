@@ -71,22 +71,25 @@ void BuildWinMenu(GameObject& root) {
     auto* menu = root.AddComponent<WinMenu>();
     menu->menuName = "WinMenu";
 
-    GameObject* panel = HudTemplates::Picture(&root, "Panel", "ui_panel", kCenter, {0, 40}, {900, 700})->gameObject();
-    HudTemplates::Label(panel, "LblWinTitle", "LEVEL COMPLETE", {0.5f, 1}, {0, -80}, {800, 90}, 64, kInk);
-    HudTemplates::Picture(panel, "Star", "ui_star", {0.5f, 1}, {0, -210}, {160, 160});
-    HudTemplates::Label(panel, "LblYourTimeCaption", "TIME", kCenter, {-200, 20}, {300, 60}, 40, kInk);
-    menu->lblYourTime = HudTemplates::Label(panel, "LblWinYourTime", "00:00", kCenter, {-200, -40}, {300, 70}, 56, kInk);
-    HudTemplates::Label(panel, "LblStarTimeCaption", "STAR", kCenter, {200, 20}, {300, 60}, 40, kInk);
-    menu->lblStarTime = HudTemplates::Label(panel, "LblWinStarTime", "00:00", kCenter, {200, -40}, {300, 70}, 56, kInk);
-    menu->lblDeath = HudTemplates::Label(panel, "LblWinDeath", "0", kCenter, {-200, -130}, {300, 60}, 44, kInk);
-    GameObject* reward = HudTemplates::Rect(panel, "Reward", kCenter, {200, -130}, {300, 60})->gameObject();
+    GameObject* panel = HudTemplates::Picture(&root, "Panel", "ui_panel", kCenter, {0, 0}, {900, 780})->gameObject();
+    HudTemplates::Label(panel, "LblWinTitle", "LEVEL COMPLETE", {0.5f, 1}, {0, -70}, {800, 90}, 64, kInk);
+    // An empty star holds the place of the one a finish within the star time fills in.
+    HudTemplates::Picture(panel, "StarSlot", "ui_star_empty", {0.5f, 1}, {0, -175}, {140, 140});
+    HudTemplates::Picture(panel, "Star", "ui_star", {0.5f, 1}, {0, -175}, {140, 140});
+    HudTemplates::Label(panel, "LblYourTimeCaption", "TIME", kCenter, {-200, 40}, {300, 60}, 40, kInk);
+    menu->lblYourTime = HudTemplates::Label(panel, "LblWinYourTime", "00:00", kCenter, {-200, -30}, {300, 70}, 56, kInk);
+    HudTemplates::Label(panel, "LblStarTimeCaption", "STAR", kCenter, {200, 40}, {300, 60}, 40, kInk);
+    menu->lblStarTime = HudTemplates::Label(panel, "LblWinStarTime", "00:00", kCenter, {200, -30}, {300, 70}, 56, kInk);
+    HudTemplates::Label(panel, "LblWinDeathCaption", "DEATHS", kCenter, {-250, -115}, {220, 60}, 36, kInk);
+    menu->lblDeath = HudTemplates::Label(panel, "LblWinDeath", "0", kCenter, {-100, -115}, {100, 60}, 44, kInk);
+    GameObject* reward = HudTemplates::Rect(panel, "Reward", kCenter, {200, -115}, {300, 60})->gameObject();
     HudTemplates::Picture(reward, "RewardCoin", "ui_coin", kCenter, {-90, 0}, {56, 56});
-    menu->lblReward = HudTemplates::Label(reward, "LblWinReward", "0", kCenter, {40, 0}, {160, 60}, 44, kInk);
+    menu->lblReward = HudTemplates::Label(reward, "LblWinReward", "0", kCenter, {0, 0}, {120, 60}, 44, kInk);
 
-    menu->btnRestart = HudTemplates::ButtonWith(panel, "BtnRestart", "ui_button_orange", "ui_icon_restart", {0.5f, 0}, {-260, 110}, {220, 140})->gameObject();
-    menu->btnMenu = HudTemplates::ButtonWith(panel, "BtnMenu", "ui_button_blue", "ui_icon_menu", {0.5f, 0}, {0, 110}, {220, 140})->gameObject();
-    menu->btnNext = HudTemplates::ButtonWith(panel, "BtnNext", "ui_button_green", "ui_icon_next", {0.5f, 0}, {260, 110}, {220, 140})->gameObject();
-    menu->btnLastNext = HudTemplates::ButtonWith(panel, "BtnLastNext", "ui_button_green", "ui_icon_next", {0.5f, 0}, {0, 110}, {300, 140})->gameObject();
+    menu->btnRestart = HudTemplates::ButtonWith(panel, "BtnRestart", "ui_button_orange", "ui_icon_restart", {0.5f, 0}, {-260, 70}, {220, 140})->gameObject();
+    menu->btnMenu = HudTemplates::ButtonWith(panel, "BtnMenu", "ui_button_blue", "ui_icon_menu", {0.5f, 0}, {0, 70}, {220, 140})->gameObject();
+    menu->btnNext = HudTemplates::ButtonWith(panel, "BtnNext", "ui_button_green", "ui_icon_next", {0.5f, 0}, {260, 70}, {220, 140})->gameObject();
+    menu->btnLastNext = HudTemplates::ButtonWith(panel, "BtnLastNext", "ui_button_green", "ui_icon_next", {0.5f, 0}, {0, 70}, {300, 140})->gameObject();
     menu->btnLastNext->SetActive(false);
 
     auto* anim = root.AddComponent<engine::Armature>();

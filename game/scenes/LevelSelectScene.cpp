@@ -108,7 +108,7 @@ void LevelSelectScene::Build() {
 
     const game::art::SkinInfo& skin = game::art::Skins::List().front();
     engine::ui::Image* wormPicture = H::Picture(mapObject, "DancingWorm", skin.unbent, {0.5f, 0}, {0, 0}, {150, 80});
-    wormPicture->GetComponent<engine::ui::RectTransform>()->pivot = {0.5f, -0.6f};  // stands on the icon's top
+    wormPicture->GetComponent<engine::ui::RectTransform>()->pivot = {0.5f, 0.35f};  // over the face, where the number was
     auto* dance = wormPicture->gameObject()->AddComponent<DancingWorm>();
     dance->image = wormPicture;
     dance->poses = {skin.unbent, skin.bent};
@@ -121,11 +121,13 @@ void LevelSelectScene::Build() {
     redHeart->type = engine::ui::Image::Type::Filled;
     redHeart->fillMethod = engine::ui::Image::FillMethod::Vertical;
     engine::ui::Text* plusOne = H::Label(lives, "LblPlusOne", "+1", {0, 0.5f}, {20, 0}, {70, 50}, 32);
-    engine::ui::Text* lblLives = H::Label(lives, "LblLives", "x30", {0, 0.5f}, {130, 0}, {220, 90}, 64);
+    engine::ui::Text* lblLives = H::Label(lives, "LblLives", "x30", {0, 0.5f}, {125, 0}, {230, 90}, 64);
+    lblLives->alignment = engine::ui::Text::Anchor::MiddleLeft;  // next to its heart, however many digits
 
     GameObject* coins = H::Rect(canvas, "BalancePanel", kTopRight, {-60, -40}, {360, 140})->gameObject();
     H::Picture(coins, "ImgCoin", "ui_coin", {0, 0.5f}, {0, 0}, {96, 96});
     engine::ui::Text* lblBalance = H::Label(coins, "LblBalance", "0", {0, 0.5f}, {110, 0}, {250, 90}, 64);
+    lblBalance->alignment = engine::ui::Text::Anchor::MiddleLeft;
 
     engine::ui::Button* race = H::ButtonWith(canvas, "BtnRace", "ui_button_orange", "", kBottomRight, {-60, 60}, {360, 130});
     H::Label(race->gameObject(), "LblRace", "RACE", kCenter, {0, 0}, {300, 80}, 56);
@@ -134,10 +136,10 @@ void LevelSelectScene::Build() {
     engine::ui::RectTransform* noLives = H::Stretch(canvas, "NoLivesPanel");
     Blank(noLives, {0, 0, 0, 0.55f});
     GameObject* box = H::Picture(noLives->gameObject(), "NoLivesBox", "ui_panel", kCenter, {0, 0}, {900, 560})->gameObject();
-    H::Label(box, "LblNoLives", "NO LIVES LEFT", {0.5f, 1}, {0, -90}, {800, 100}, 72, kInk);
-    H::Picture(box, "NoLivesHeart", "ui_heart", kCenter, {0, 30}, {160, 145});
-    H::Label(box, "LblNoLivesHint", "A NEW LIFE COMES EVERY 2 MINUTES", kCenter, {0, -90}, {820, 70}, 40, kInk);
-    engine::ui::Button* close = H::ButtonWith(box, "BtnNoLivesClose", "ui_button_green", "", {0.5f, 0}, {0, 70}, {300, 110});
+    H::Label(box, "LblNoLives", "NO LIVES LEFT", {0.5f, 1}, {0, -70}, {800, 100}, 72, kInk);
+    H::Picture(box, "NoLivesHeart", "ui_heart", kCenter, {0, 45}, {140, 127});
+    H::Label(box, "LblNoLivesHint", "A NEW LIFE COMES EVERY 2 MINUTES", kCenter, {0, -70}, {840, 60}, 34, kInk);
+    engine::ui::Button* close = H::ButtonWith(box, "BtnNoLivesClose", "ui_button_green", "", {0.5f, 0}, {0, 50}, {280, 100});
     H::Label(close->gameObject(), "LblNoLivesClose", "OK", kCenter, {0, 0}, {200, 80}, 56);
     GameObject* noLivesPanel = noLives->gameObject();
     close->onClick.AddListener([panel = engine::Ref<GameObject>(noLivesPanel)] {

@@ -29,7 +29,7 @@ void BuildLevelIcon(engine::GameObject& root) {
     icon->levelNum = HudTemplates::Label(&root, "LevelNum", "1", {0.5f, 0.5f}, {0, 8}, {160, 90}, 64, kInk);
     engine::ui::Image* badge = HudTemplates::Picture(&root, "ImgTime", "ui_time_badge", {0.5f, 0}, {0, -30}, {200, 64});
     icon->imgTime = badge;
-    icon->lblTime = HudTemplates::Label(badge->gameObject(), "LblTime", "--:--", {0.5f, 0.5f}, {0, 0}, {180, 56}, 40);
+    icon->lblTime = HudTemplates::Label(badge->gameObject(), "LblTime", "--:--", {0.5f, 0.5f}, {24, 0}, {140, 56}, 36);
     badge->gameObject()->SetActive(false);
     button->onClick.AddListener(icon, &LevelIcon::Play);
 }
