@@ -29,6 +29,8 @@ using AnimationData = std::shared_ptr<const engine::AnimationSet>;
 
 // Sorting orders around the worm's 10: floor parts under it, overhead parts and cargo over it.
 constexpr int kFloorOrder = 5;
+// Sunk spikes wait below the ground line: the ground tiles (order 0) must hide them.
+constexpr int kUnderGroundOrder = -1;
 constexpr int kOverheadOrder = 12;
 
 engine::GameObject* Part(engine::GameObject& parent, const char* name, engine::Vector2 at, const char* sprite, int order) {
@@ -51,7 +53,7 @@ void BuildSpikes(engine::GameObject& root, const AnimationData& data) {
     auto* spikes = root.AddComponent<Spikes>();
     spikes->dangerZone = HazardTemplates1::kSpikesWidth;
     // Down: the spikes sit 0.6 under the ground, their trigger's top 0.125 below it.
-    engine::GameObject* spike = Part(root, HazardTemplates1::kSpike, {0, -0.6f}, "spikes", kFloorOrder);
+    engine::GameObject* spike = Part(root, HazardTemplates1::kSpike, {0, -0.6f}, "spikes", kUnderGroundOrder);
     auto* trigger = spike->AddComponent<engine::BoxCollider2D>();
     trigger->SetTrigger(true);
     trigger->SetSize({HazardTemplates1::kSpikesWidth, 0.45f});
