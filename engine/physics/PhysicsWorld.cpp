@@ -135,10 +135,9 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
 }
 
 void PhysicsWorld::RemoveCollider(Collider2D& c, bool destroying) {
-    if (c.pending_) {
-        std::erase_if(pendingColliders_, [&](const Ref<Collider2D>& r) { return r.id() == c.id(); });
-        c.pending_ = false;
-    }
+    // Its entry in the pending list stays: building skips entries that are no longer pending, so a
+    // level torn down before its first step costs no search per collider.
+    c.pending_ = false;
     if (c.built_) ClearCollider(c);
     c.world_ = nullptr;
     if (destroying) DeliverFor(c);

@@ -45,8 +45,7 @@ void SpriteGrid::Remove(SpriteRenderer* r) {
     if (slot < 0) return;
     Unfile(slot);
     Entry& e = entries_[static_cast<size_t>(slot)];
-    if (e.dirty) std::erase(dirty_, slot);
-    e = Entry{};
+    e = Entry{};  // a dirty-list entry left behind is skipped: the slot is no longer dirty
     r->gridSlot_ = -1;
     free_.push_back(slot);
     --live_;
@@ -63,6 +62,9 @@ void SpriteGrid::MarkDirty(SpriteRenderer* r) {
     if (e.dirty) return;
     e.dirty = true;
     dirty_.push_back(r->gridSlot_);
+    // Removed renderers leave stale entries (headless runs never refresh): keep the list bounded.
+    if (dirty_.size() > 2 * entries_.size() + 64)
+        std::erase_if(dirty_, [&](int s) { return !entries_[static_cast<size_t>(s)].dirty; });
 }
 
 void SpriteGrid::OnTransformChanged(Transform& t) {
@@ -115,6 +117,7 @@ void SpriteGrid::File(int slot) {
 void SpriteGrid::Refresh() {
     for (int slot : dirty_) {
         Entry& e = entries_[static_cast<size_t>(slot)];
+        if (!e.dirty) continue;  // removed since, or listed twice after a reuse
         e.dirty = false;
         Unfile(slot);
         File(slot);
