@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 
 #include "app/Replay.h"
+#include "tests/engine/platform/TempFolder.h"
 
 using inchworm::Replay;
 using inchworm::ReplayEvent;
@@ -35,15 +34,13 @@ TEST(Replay, RoundTripKeepsEveryFrameTimeAndEventExactly) {
     EXPECT_EQ(b.events[3].key, "space");
     EXPECT_EQ(b.Serialize(), text);
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "inchworm-replay-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const auto path = std::filesystem::path(pattern) / "r.replay";
+    TempFolder tmp;
+    const auto path = tmp / "r.replay";
     std::string error;
     ASSERT_TRUE(r.Save(path.string(), &error)) << error;
     auto loaded = Replay::Load(path.string());
     ASSERT_TRUE(std::holds_alternative<Replay>(loaded));
     EXPECT_EQ(std::get<Replay>(loaded).Serialize(), text);
-    std::filesystem::remove_all(pattern);
 }
 
 TEST(Replay, BadFilesNameTheLineAndTheProblem) {
@@ -95,9 +92,8 @@ std::string LastLine(const std::string& text) {
 
 // Plays a recording through the whole program, headless, on a fresh data folder.
 std::string Play(const Replay& r) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "inchworm-replay-run-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary folder";
-    const std::filesystem::path dir = pattern;
+    TempFolder tmp;
+    const std::filesystem::path& dir = tmp.path();
     const auto file = dir / "run.replay";
     std::string error;
     EXPECT_TRUE(r.Save(file.string(), &error)) << error;
@@ -112,7 +108,6 @@ std::string Play(const Replay& r) {
     const std::string out = testing::internal::GetCapturedStdout();
     engine::Log::SetStderr(true);
     EXPECT_EQ(code, 0);
-    std::filesystem::remove_all(dir);
     return LastLine(out);
 }
 

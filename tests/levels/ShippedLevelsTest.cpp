@@ -12,6 +12,8 @@
 #include "game/level/LevelFile.h"
 #include "game/scenes/GameScene.h"
 
+#include "tests/engine/platform/TempFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -19,25 +21,9 @@ namespace {
 constexpr int kLevels = 10;
 const fs::path kAssets = fs::path(INCHWORM_SOURCE_DIR) / "assets";
 
-class TempDir {
-public:
-    TempDir() {
-        std::string name = (fs::temp_directory_path() / "inchworm-levels-XXXXXX").string();
-        path_ = mkdtemp(name.data()) ? fs::path(name) : fs::path();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 // The last result line printed by a headless replay of `replay` at `level`.
 std::string ReplayResult(int level, const fs::path& replay) {
-    TempDir data;
+    TempFolder data;
     inchworm::AppOptions o;
     o.headless = true;
     o.level = level;
