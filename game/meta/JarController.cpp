@@ -28,8 +28,16 @@ void PlayEffect(engine::AudioClipPtr SFXLibrary::*clip) {
 // One countdown component: "00" when negative, two digits below 10.
 std::string TwoDigits(long long n) {
     if (n < 0) return "00";
-    if (n < 10) return "0" + std::to_string(n);
-    return std::to_string(n);
+    std::string text = std::to_string(n);
+    if (n < 10) text.insert(text.begin(), '0');
+    return text;
+}
+
+// "x" and the amount (built in place: GCC 12 warns falsely on a literal plus a number's text).
+std::string Times(int n) {
+    std::string text = std::to_string(n);
+    text.insert(text.begin(), 'x');
+    return text;
 }
 
 int Saturated(long long n) { return static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX)); }
@@ -138,9 +146,9 @@ void JarController::OpenJar() {
         MyPlayerPrefs::SetValue(V::Balance, balance);
     }
 
-    if (lblCoinsPrize) lblCoinsPrize->SetText("x" + std::to_string(coins));
+    if (lblCoinsPrize) lblCoinsPrize->SetText(Times(coins));
     Show(lblCoinsPrize, coins != 0);
-    if (lblLivesPrize) lblLivesPrize->SetText("x" + std::to_string(lives));
+    if (lblLivesPrize) lblLivesPrize->SetText(Times(lives));
     Show(lblLivesPrize, lives != 0);
     Show(imgInfinity, false);
     if (lives >= kInfiniteLives) {
