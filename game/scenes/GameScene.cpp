@@ -98,9 +98,9 @@ StartMenuParts BuildStartMenu(GameObject* canvas) {
     H::Label(parts.btnTank, "LblTankPrice", std::to_string(Settings::tankPrice), kBottom, {0, -4}, {200, 50}, 38);
     H::Picture(boosters, "BalanceCoin", "ui_coin", kBottomRight, {-230, 60}, {80, 80});
     menu->lblBalance = parts.lblBalance = H::Label(boosters, "LblBalance", "0", kBottomRight, {-60, 60}, {160, 80}, 56);
-    // Above the balance, so it slides away with the boosters when play starts.
-    parts.btnSkins = H::ButtonWith(boosters, "BtnSkins", "ui_button_purple", "", kBottomRight, {-60, 170}, {300, 120});
-    H::Label(parts.btnSkins->gameObject(), "LblSkins", "SKINS", kCenter, {0, 4}, {260, 80}, 52);
+    // In the ground strip next to the balance, below the worm's path; it slides away with the boosters.
+    parts.btnSkins = H::ButtonWith(boosters, "BtnSkins", "ui_button_purple", "", kBottomRight, {-330, 28}, {260, 120});
+    H::Label(parts.btnSkins->gameObject(), "LblSkins", "SKINS", kCenter, {0, 4}, {230, 80}, 50);
 
     GameObject* tap = H::Rect(root, "StartGamePanel", kBottom, {0, 150}, {700, 170})->gameObject();
     menu->startGamePanel = tap;
