@@ -54,6 +54,7 @@ void Shop::Wear(int skinId) {
 void Shop::ApplyCurrentPage() {
     if (btnPrev) btnPrev->color = currentPage != 0 ? enabledColor : disabledColor;
     if (btnNext) btnNext->color = currentPage == LastPage() ? disabledColor : enabledColor;
+    MyPlayerPrefs::Batch defaults;  // first reads of skins never bought write their defaults: one save
     for (size_t i = 0; i < slots.size(); ++i) {
         Slot& slot = slots[i];
         const int s = static_cast<int>(i) + currentPage;
