@@ -12,6 +12,7 @@
 #include "game/audio/ButtonSound.h"
 #include "game/audio/SFXLibrary.h"
 #include "game/audio/SFXPlayer.h"
+#include "game/core/CappedSum.h"
 #include "game/core/MyPlayerPrefs.h"
 #include "game/core/Settings.h"
 #include "game/meta/LocalTimeStamp.h"
@@ -39,8 +40,6 @@ std::string Times(int n) {
     text.insert(text.begin(), 'x');
     return text;
 }
-
-int Saturated(long long n) { return static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX)); }
 
 template <class T>
 void Show(const engine::Ref<T>& part, bool on) {
@@ -112,7 +111,7 @@ void JarController::ShowTakePrizePanel(int kind) {
     }
     if (currReward.price > 0) PlayEffect(&SFXLibrary::buySFX);
     else ButtonSound::PlayYes();
-    const int left = Saturated(static_cast<long long>(balance) - currReward.price);
+    const int left = CappedSum(balance, -std::max(currReward.price, INT_MIN + 1));
     MyPlayerPrefs::SetValue(V::Balance, left);
     if (lblBalance) lblBalance->SetText(std::to_string(left));
     reward = index;
@@ -141,8 +140,8 @@ void JarController::OpenJar() {
             MyPlayerPrefs::SetValue(V::IsJarAvaliable, false);
         }
         if (lives < kInfiniteLives)
-            MyPlayerPrefs::SetValue(V::Lives, Saturated(static_cast<long long>(MyPlayerPrefs::GetValue(V::Lives, Settings::maxLives)) + lives));
-        balance = Saturated(static_cast<long long>(MyPlayerPrefs::GetValue(V::Balance, 0)) + coins);
+            MyPlayerPrefs::SetValue(V::Lives, CappedSum(MyPlayerPrefs::GetValue(V::Lives, Settings::maxLives), lives));
+        balance = CappedSum(MyPlayerPrefs::GetValue(V::Balance, 0), coins);
         MyPlayerPrefs::SetValue(V::Balance, balance);
     }
 

@@ -1,12 +1,14 @@
 #include "game/meta/Shop.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "game/audio/ButtonSound.h"
 #include "game/audio/SFXLibrary.h"
 #include "game/audio/SFXPlayer.h"
+#include "game/core/CappedSum.h"
 #include "game/core/MyPlayerPrefs.h"
 #include "game/play/GameController.h"
 
@@ -111,7 +113,7 @@ void Shop::SelectSkin(int slotId) {
         } else {
             {
                 MyPlayerPrefs::Batch purchase;
-                MyPlayerPrefs::SetValue(V::Balance, balance - price);
+                MyPlayerPrefs::SetValue(V::Balance, CappedSum(balance, -std::max(price, INT_MIN + 1)));
                 MyPlayerPrefs::SetValue(V::IsSkinOpened, true, Id(s));
                 MyPlayerPrefs::SetValue(V::SelectedSkin, s);
             }
