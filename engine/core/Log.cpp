@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 
+#include <charconv>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -44,6 +45,16 @@ void Write(Level level, std::string_view message) {
     // Called outside the lock so a sink may log or remove itself.
     for (auto& sink : sinks) sink(level, message);
 }
+
+std::string FloatText(float v) {
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, r.ptr);
+}
+
+std::string VectorText(Vector2 v) { return "(" + FloatText(v.x) + ", " + FloatText(v.y) + ")"; }
+
+std::string VectorText(Vector3 v) { return "(" + FloatText(v.x) + ", " + FloatText(v.y) + ", " + FloatText(v.z) + ")"; }
 
 void Info(std::string_view m) { Write(Level::Info, m); }
 void Warning(std::string_view m) { Write(Level::Warning, m); }
