@@ -35,6 +35,7 @@
 #include "game/core/MyPlayerPrefs.h"
 #include "game/level/LevelDump.h"
 #include "game/scenes/GameScene.h"
+#include "game/scenes/SceneAssets.h"
 #include "game/scenes/Scenes.h"
 
 namespace inchworm {

@@ -18,8 +18,9 @@
 #include "game/obstacles/Obstacle.h"
 #include "game/play/Worm.h"
 #include "game/race/WormBot.h"
-#include "game/scenes/HazardTemplates1.h"
-#include "game/scenes/HazardTemplates2.h"
+#include "game/scenes/MoleTemplates.h"
+#include "game/scenes/SceneAssets.h"
+#include "game/scenes/TrapTemplates.h"
 #include "game/scenes/WormTemplates.h"
 
 namespace fs = std::filesystem;
@@ -38,8 +39,9 @@ public:
         prefs_ = std::make_unique<engine::PlayerPrefs>(data_ / engine::PlayerPrefs::kFileName);
         engine::PlayerPrefs::SetInstance(prefs_.get());
         engine_ = std::make_unique<engine::Engine>();
-        HazardTemplates1::Register(fs::path(INCHWORM_SOURCE_DIR) / "assets");
-        HazardTemplates2::Register();
+        SetAssetsFolder(fs::path(INCHWORM_SOURCE_DIR) / "assets");
+        TrapTemplates::Register(AssetsFolder());
+        MoleTemplates::Register();
         WormTemplates::Register();
 
         engine::GameObject* w = engine::Instantiate(*engine::Resources::Load(WormTemplates::kWorm));
@@ -47,8 +49,7 @@ public:
         w->SetActive(true);
         worm = w->GetComponent<Worm>();
         worm->immortal = true;
-        const char* kinds[] = {HazardTemplates1::kAxe, HazardTemplates1::kSpikes, HazardTemplates1::kCrane,
-                               HazardTemplates2::kRegularMole};
+        const char* kinds[] = {TrapTemplates::kAxe, TrapTemplates::kSpikes, TrapTemplates::kCrane, MoleTemplates::kRegularMole};
         float x = 7;
         for (int copy = 0; copy < 2; ++copy)
             for (const char* kind : kinds) {

@@ -161,7 +161,7 @@ TEST_F(WormBotTest, DecisionLinesAndTheDiagnostic) {
     const std::vector<std::string> lines = {"12 13 (9.25, 10.75) 1 | axe", "Conveyors: " + bigText + " " + bigText + " | axe",
                                             "False False  | axe", "Dist to dz 1.25 (1)", "Decision: anythig 0.5 10"};
     for (const std::string& line : lines)
-        EXPECT_EQ(hw.sound.LogCount(line), line.rfind("Decision", 0) == 0 ? 1 : 2) << line;
+        EXPECT_EQ(hw.world.LogCount(line), line.rfind("Decision", 0) == 0 ? 1 : 2) << line;
 }
 
 TEST_F(WormBotTest, MergeTakesTheEarliestTimeAndCombinesTypes) {
@@ -276,7 +276,7 @@ TEST_F(WormBotTest, JudgesMolesEverywhereAndOnlyHazardKindsNearby) {
     Hazard<Obstacle>(11, {11, 12}, 1);  // nor do other kinds
     AddBot(10);
     EXPECT_EQ(bot->obstacles.size(), 5u);
-    EXPECT_EQ(hw.sound.LogCount("Found 5 obstacles"), 1);
+    EXPECT_EQ(hw.world.LogCount("Found 5 obstacles"), 1);
     bot->Judge();
     ASSERT_EQ(bot->decisions.size(), 2u);
     EXPECT_EQ(bot->decisions[0].obstacle.get(), farMole);
@@ -288,7 +288,7 @@ TEST_F(WormBotTest, PrunesOnlyAtStart) {
     auto* ahead = Hazard(12, {12, 13}, 1);
     auto* first = Hazard(11, {11, 11.5f}, 1);
     AddBot(10);
-    EXPECT_EQ(hw.sound.LogCount("Found 3 obstacles"), 1);
+    EXPECT_EQ(hw.world.LogCount("Found 3 obstacles"), 1);
     ASSERT_EQ(bot->obstacles.size(), 2u);
     EXPECT_EQ(bot->obstacle.get(), first) << "the zone that starts first";
     // Passed later, the hazards stay listed.
@@ -357,7 +357,7 @@ TEST(WormBotStartOrder, ConfiguredByAnEarlierComponent) {
     hw.e().Frame(HazardWorld::kFrame);
     EXPECT_FLOAT_EQ(bot->stupidity, 0.6f) << "at x = 0 the error level is the maximum";
     EXPECT_EQ(bot->obstacles.size(), 1u);
-    EXPECT_EQ(hw.sound.LogCount("Found 1 obstacles"), 1);
+    EXPECT_EQ(hw.world.LogCount("Found 1 obstacles"), 1);
 }
 
 }  // namespace
