@@ -45,12 +45,12 @@ public:
         WormTemplates::Register();
 
         engine::GameObject* w = engine::Instantiate(*engine::Resources::Load(WormTemplates::kWorm));
-        w->transform().SetPosition({10, 2, 0});
+        w->transform().SetPosition({5, 2, 0});  // behind them all when the bot gathers them
         w->SetActive(true);
         worm = w->GetComponent<Worm>();
         worm->immortal = true;
         const char* kinds[] = {TrapTemplates::kAxe, TrapTemplates::kSpikes, TrapTemplates::kCrane, MoleTemplates::kRegularMole};
-        float x = 7;
+        float x = 7.5f;
         for (int copy = 0; copy < 2; ++copy)
             for (const char* kind : kinds) {
                 engine::GameObject* g = engine::Instantiate(*engine::Resources::Load(kind));
@@ -63,7 +63,7 @@ public:
         engine_->Frame(kFrame);
         for (Obstacle* o : engine::FindObjectsOfType<Obstacle>()) o->Activate();
         engine_->RunFrames(150, kFrame);  // every cycle under way
-        worm->transform().SetPosition({10, 2, 0});
+        worm->transform().SetPosition({10.5f, 2, 0});  // within 5 units of each
     }
     ~EightHazards() {
         engine_.reset();

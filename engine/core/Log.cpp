@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -52,9 +53,23 @@ std::string FloatText(float v) {
     return std::string(buffer, r.ptr);
 }
 
-std::string VectorText(Vector2 v) { return "(" + FloatText(v.x) + ", " + FloatText(v.y) + ")"; }
+namespace {
 
-std::string VectorText(Vector3 v) { return "(" + FloatText(v.x) + ", " + FloatText(v.y) + ", " + FloatText(v.z) + ")"; }
+std::string Components(std::initializer_list<float> values) {
+    std::string text = "(";
+    for (float v : values) {
+        if (text.size() > 1) text += ", ";
+        text += FloatText(v);
+    }
+    text += ')';
+    return text;
+}
+
+}  // namespace
+
+std::string VectorText(Vector2 v) { return Components({v.x, v.y}); }
+
+std::string VectorText(Vector3 v) { return Components({v.x, v.y, v.z}); }
 
 void Info(std::string_view m) { Write(Level::Info, m); }
 void Warning(std::string_view m) { Write(Level::Warning, m); }

@@ -58,6 +58,18 @@ std::string_view AIDecision::TypeName(DecisionType t) {
     return "?";
 }
 
+WormBot::WormBot(const WormBot& other)
+    : engine::Component(other),
+      worm(other.worm),
+      player(other.player),
+      targetDist(other.targetDist),
+      stupidity(other.stupidity),
+      speed(other.speed),
+      active(other.active),
+      log(other.log),
+      random01(other.random01),
+      settingscooldown(other.settingscooldown) {}
+
 engine::Vector3 WormBot::WormPosition() const { return worm ? worm->transform().position() : transform().position(); }
 
 void WormBot::Start() {

@@ -43,6 +43,9 @@ class WormBot : public engine::Component {
 public:
     using DecisionType = AIDecision::DecisionType;
 
+    WormBot() = default;
+    WormBot(const WormBot& other);  // designer fields only; a copy starts without obstacles or routine
+
     engine::Ref<Worm> worm;    // its own worm, on the same object
     engine::Ref<Worm> player;  // may be empty; only its sound volume is read
     std::vector<engine::Ref<Obstacle>> obstacles;
