@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "app/ReplaySession.h"
 #include "app/script/Script.h"
@@ -74,17 +75,19 @@ private:
     std::filesystem::path path_;
 };
 
-// Arguments that cannot make a run: the line to print, or empty.
-std::string BadArguments(const AppOptions& o) {
-    if (o.bot && !o.replay.empty()) return "--bot plays the level itself and cannot be combined with --replay";
-    if (o.bot && !o.level) return "--bot needs the level to play: --level N";
-    if (!o.level) return {};
+// Arguments that cannot make a run: the exit code (2, or 1 for a broken level list) and the line
+// to print; code 0 when the run can go ahead.
+std::pair<int, std::string> BadArguments(const AppOptions& o) {
+    if (o.bot && !o.replay.empty()) return {2, "--bot plays the level itself and cannot be combined with --replay"};
+    if (o.bot && !o.level) return {2, "--bot needs the level to play: --level N"};
+    if (!o.level) return {0, {}};
     const auto list = GameScene::LoadLevels(std::filesystem::path(o.assetsDir) / "levels");
-    if (!list.error.empty()) return list.error;
+    if (!list.error.empty()) return {1, list.error};
     const int count = static_cast<int>(list.levels.size());
     if (*o.level < 0 || *o.level >= count)
-        return "--level " + std::to_string(*o.level) + ": no such level, the level list holds levels 0 to " + std::to_string(count - 1);
-    return {};
+        return {2, "--level " + std::to_string(*o.level) + ": no such level, the level list holds levels 0 to " +
+                       std::to_string(count - 1)};
+    return {0, {}};
 }
 
 }  // namespace
@@ -112,9 +115,9 @@ int RunApp(const AppOptions& options) {
         }
     }
     if (options.dumpLevel.empty()) {
-        if (const std::string bad = BadArguments(options); !bad.empty()) {
-            engine::Log::Error(bad);
-            return 2;
+        if (const auto [code, line] = BadArguments(options); code != 0) {
+            engine::Log::Error(line);
+            return code;
         }
     }
     std::optional<Replay> replay;

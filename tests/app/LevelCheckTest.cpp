@@ -67,6 +67,15 @@ TEST(LevelCheck, FirstLevelFinishesTheSameWayForOneSeed) {
                    cell.prefab != "Obstacles/Stego" && cell.prefab != "Obstacles/Cyber";
     EXPECT_EQ(Logged(first, "Found " + std::to_string(hazards) + " obstacles"), 1);
 
+    // Its data went to a folder of its own, gone with the run.
+    std::string device;
+    for (const auto& l : first.log)
+        if (l.find("device identifier in '") != std::string::npos) device = l.substr(l.find('\'') + 1);
+    ASSERT_NE(device, "");
+    const fs::path data = fs::path(device.substr(0, device.find('\''))).parent_path();
+    EXPECT_EQ(data.filename().string().rfind("inchworm-check-", 0), 0u) << data;
+    EXPECT_FALSE(fs::exists(data)) << data;
+
     const CheckRun a = Check(0, 7), b = Check(0, 7);
     EXPECT_EQ(a.line, b.line);
     EXPECT_EQ(a.code, b.code);
