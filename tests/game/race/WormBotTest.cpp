@@ -320,6 +320,10 @@ TEST_F(WormBotTest, RevivalRunsExactlyOneFreshRoutine) {
     EXPECT_EQ(hw.e().routines().count(), others + 2) << "one routine and the decisions it awaits";
     hw.Run(0.2f);
     EXPECT_GT(worm->transform().position().x, x);
+    // Disabled and enabled again without a death: the running routine makes way for the new one.
+    bot->SetEnabled(false);
+    bot->SetEnabled(true);
+    EXPECT_EQ(hw.e().routines().count(), others + 1);
 }
 
 TEST_F(WormBotTest, DisabledAtTheFlagIdlesButItsRoutineGoesOn) {
