@@ -59,7 +59,7 @@ private:
     std::optional<Replay> replay_;
     int32_t botSeed_ = 1;
     size_t nextEvent_ = 0;
-    size_t frame_ = 0;       // Play: frames fed so far; Record: frames recorded
+    size_t frame_ = 0;       // Play and Bot: frames fed so far; Record: frames recorded
     float lastFrameSeconds_ = 0;
     bool started_ = false;   // the level scene has loaded
     double startTime_ = 0;
