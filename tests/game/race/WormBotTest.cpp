@@ -287,15 +287,17 @@ TEST_F(WormBotTest, PrunesOnlyAtStart) {
     Hazard(5, {5, 6}, 1);  // behind at start: gone for good
     auto* ahead = Hazard(12, {12, 13}, 1);
     auto* first = Hazard(11, {11, 11.5f}, 1);
+    auto* mole = Hazard<Mole0>(20, {-1, -1}, 1);  // no bullet in flight yet: the zone a mole then answers
     AddBot(10);
-    EXPECT_EQ(hw.world.LogCount("Found 3 obstacles"), 1);
-    ASSERT_EQ(bot->obstacles.size(), 2u);
+    EXPECT_EQ(hw.world.LogCount("Found 4 obstacles"), 1);
+    ASSERT_EQ(bot->obstacles.size(), 3u);
+    EXPECT_EQ(bot->obstacles[2].get(), mole) << "a mole is kept for its bullets to come";
     EXPECT_EQ(bot->obstacle.get(), first) << "the zone that starts first";
     // Passed later, the hazards stay listed.
     bot->active = true;
     worm->transform().SetPosition({14, 0, 0});
     hw.Run(0.5f);
-    ASSERT_EQ(bot->obstacles.size(), 2u);
+    ASSERT_EQ(bot->obstacles.size(), 3u);
     EXPECT_EQ(bot->obstacles[0].get(), ahead);
 }
 
