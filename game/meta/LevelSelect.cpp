@@ -37,8 +37,11 @@ std::vector<LevelIcon*> LevelSelect::Icons() const {
 }
 
 void LevelSelect::Start() {
-    MyPlayerPrefs::SetValue(V::Balance, CappedSum(MyPlayerPrefs::GetValue(V::Balance, 0), MyPlayerPrefs::GetValue(V::ReturnMoney, 0)));
-    MyPlayerPrefs::SetValue(V::ReturnMoney, 0);
+    {
+        MyPlayerPrefs::Batch refund;  // paid once: the coins and the cleared refund land together
+        MyPlayerPrefs::SetValue(V::Balance, CappedSum(MyPlayerPrefs::GetValue(V::Balance, 0), MyPlayerPrefs::GetValue(V::ReturnMoney, 0)));
+        MyPlayerPrefs::SetValue(V::ReturnMoney, 0);
+    }
     if (Settings::isDebugBuild) {
         MyPlayerPrefs::SetValue(V::Lives, kDebugGrant);
         MyPlayerPrefs::SetValue(V::Balance, kDebugGrant);

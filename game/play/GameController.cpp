@@ -100,9 +100,12 @@ void GameController::LetsWorm() {
 }
 
 void GameController::OnWormDeath() {
-    MyPlayerPrefs::SetValue(V::NumDeath, MyPlayerPrefs::GetValue(V::NumDeath, 0, LevelKey()) + 1, LevelKey());
-    MyPlayerPrefs::SetValue(V::Lives, std::max(0, Lives() - 1));
-    MyPlayerPrefs::SetValue(V::TotalDeath, MyPlayerPrefs::GetValue(V::TotalDeath, 0) + 1);
+    {
+        MyPlayerPrefs::Batch counters;  // a death's counters and lost life land together
+        MyPlayerPrefs::SetValue(V::NumDeath, MyPlayerPrefs::GetValue(V::NumDeath, 0, LevelKey()) + 1, LevelKey());
+        MyPlayerPrefs::SetValue(V::Lives, std::max(0, Lives() - 1));
+        MyPlayerPrefs::SetValue(V::TotalDeath, MyPlayerPrefs::GetValue(V::TotalDeath, 0) + 1);
+    }
     if (hooks) hooks->OnDeath(*this);
     Invoke(&GameController::RestartOnDeath, kRestartDelay);
     wormDied.Invoke();
@@ -136,19 +139,24 @@ void GameController::Finish() {
 
     const LevelData* data = level();
     const int whole = static_cast<int>(time);
-    prevBestTime = MyPlayerPrefs::GetValue(V::BestTime, -1, LevelKey());
-    if (time < static_cast<float>(prevBestTime) || prevBestTime < 0) MyPlayerPrefs::SetValue(V::BestTime, whole, LevelKey());
-    MyPlayerPrefs::SetValue(V::IsLevelOpened, true, std::to_string(currentLevel + 1));
-    const bool wasPassed = MyPlayerPrefs::GetValue(V::IsLevelPassed, false, LevelKey());
-    MyPlayerPrefs::SetValue(V::IsLevelPassed, true, LevelKey());
+    // Best time, star, unlock and reward are one step of progress: a kill keeps all or none.
+    bool wasPassed = false;
+    {
+        MyPlayerPrefs::Batch progress;
+        prevBestTime = MyPlayerPrefs::GetValue(V::BestTime, -1, LevelKey());
+        if (time < static_cast<float>(prevBestTime) || prevBestTime < 0) MyPlayerPrefs::SetValue(V::BestTime, whole, LevelKey());
+        MyPlayerPrefs::SetValue(V::IsLevelOpened, true, std::to_string(currentLevel + 1));
+        wasPassed = MyPlayerPrefs::GetValue(V::IsLevelPassed, false, LevelKey());
+        MyPlayerPrefs::SetValue(V::IsLevelPassed, true, LevelKey());
 
-    int reward = 0;
-    const int starTime = data ? data->starTime : 0;
-    if (starTime >= whole) {
-        MyPlayerPrefs::SetValue(V::IsLevelWStar, true, LevelKey());
-        if (prevBestTime < 0 || prevBestTime > starTime) reward = data ? data->reward : 0;
+        int reward = 0;
+        const int starTime = data ? data->starTime : 0;
+        if (starTime >= whole) {
+            MyPlayerPrefs::SetValue(V::IsLevelWStar, true, LevelKey());
+            if (prevBestTime < 0 || prevBestTime > starTime) reward = data ? data->reward : 0;
+        }
+        MyPlayerPrefs::SetValue(V::Balance, CappedSum(MyPlayerPrefs::GetValue(V::Balance, 0), reward));
     }
-    MyPlayerPrefs::SetValue(V::Balance, CappedSum(MyPlayerPrefs::GetValue(V::Balance, 0), reward));
 
     if (hooks) hooks->OnFinish(*this, wasPassed);
     Invoke(&GameController::ShowWinMenu, kWinMenuDelay);

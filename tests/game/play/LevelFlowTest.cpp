@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Armature.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "game/play/InGameMenu.h"
 #include "game/play/SecondsToTime.h"
 #include "game/play/Tank.h"
@@ -162,6 +163,26 @@ TEST(LevelFinish, BestTimeStarAndRewardRows) {
         EXPECT_EQ(engine::GameObject::Find("LblWinYourTime")->GetComponent<engine::ui::Text>()->text(),
                   SecondsToTime::Convert(static_cast<int>(r.time)));
     }
+}
+
+// Each step of progress is one transaction, so a kill between its writes cannot keep half of it
+// (the best time and unlock without the reward, a life lost without the death counted).
+TEST(LevelFinish, AFinishAndADeathAreOneCommitEach) {
+    LevelWorld w({Plain(20, 10), Plain()});
+    GameController* gc = w.StartGame();
+    w.Run(0.3f);
+    w.Click("StartTouch");
+    w.Run(0.1f);
+    engine::PlayerPrefs& store = engine::PlayerPrefs::Instance();
+    int before = store.Commits();
+    gc->OnWormDeath();
+    EXPECT_EQ(store.Commits() - before, 1);
+    gc->time = 9.9f;
+    before = store.Commits();
+    gc->Finish();
+    EXPECT_EQ(store.Commits() - before, 1);
+    EXPECT_EQ(P::GetValue(V::Balance, 0), 10);
+    EXPECT_TRUE(P::GetValue(V::IsLevelOpened, false, "1"));
 }
 
 TEST(LevelFinish, TheLastLevelLeadsOnlyToTheEnding) {
