@@ -74,6 +74,13 @@ int RunApp(const AppOptions& options) {
             return 1;
         }
     }
+    // A window run without a display would run on, unseen: say so before anything is touched.
+    if (!options.headless && options.replay.empty()) {
+        if (const std::string why = engine::Window::NoDisplayReason(); !why.empty()) {
+            engine::Log::Error(why + "; use --headless to run without a window");
+            return 2;
+        }
+    }
     std::optional<Replay> replay;
     if (!options.replay.empty()) {
         auto loaded = Replay::Load(options.replay);
@@ -124,7 +131,7 @@ int RunApp(const AppOptions& options) {
     engine::Engine engine;
     // Systems in the order their phases need: the window polls events before input reads them.
     std::unique_ptr<engine::Window> window;
-    if (!headless || !options.screenshot.empty()) {
+    if (!headless || !options.screenshot.empty() || (runner && runner->TakesScreenshots())) {
         engine::WindowOptions w;
         if (headless) {
             w.width = engine::Screen::width();
@@ -149,6 +156,7 @@ int RunApp(const AppOptions& options) {
         renderer = std::make_unique<engine::Renderer>(*window);
         renderer->AddLayer(events);
         if (!headless) engine.AddSystem(renderer.get());
+        else if (runner) runner->offscreenRenderer = renderer.get();
     }
 
     RegisterScenes();

@@ -96,7 +96,11 @@ void LevelSelect::Update() {
     const bool recovering = recoverer->timeToNextLive >= 0;
     if (redHeart) redHeart->fillAmount = recovering ? 1 - recoverer->timeToNextLive / recoverer->nextLiveTime : 1;
     if (plusOne) plusOne->gameObject()->SetActive(recovering);
-    if (lblLives) lblLives->SetText("x" + std::to_string(std::min(kLivesShown, recoverer->lives)));
+    if (lblLives) {
+        std::string text = "x";  // not "x" + to_string(): GCC 12 warns (-Wrestrict) on that insert
+        text += std::to_string(std::min(kLivesShown, recoverer->lives));
+        lblLives->SetText(text);
+    }
 }
 
 void LevelSelect::ShowNoLivesPanel() {

@@ -86,6 +86,7 @@ void GameController::Update() {
 }
 
 void GameController::StartPlaying() {
+    boostersClosed_ = true;  // the buttons slide out with the menu; a purchase now would be refunded
     Invoke(&GameController::LetsWorm, kLetsWormDelay);
     for (Obstacle* o : engine::FindObjectsOfType<Obstacle>()) o->Activate();
 }
@@ -127,7 +128,7 @@ void GameController::MainMenu() {
 void GameController::Finish() {
     if (worm) {
         worm->disableControl = true;
-        worm->immortal = true;
+        worm->MakeImmortal();
     }
     playing = false;
     MusicPlayer::Instance()->StopAll();
@@ -181,6 +182,7 @@ void GameController::NextLevel() {
 }
 
 bool GameController::Buy(int price, bool alreadyThere) {
+    if (boostersClosed_) return false;
     const int balance = MyPlayerPrefs::GetValue(V::Balance, 0);
     if (alreadyThere || balance < price) {
         PlayEffect(&SFXLibrary::noSFX);

@@ -102,4 +102,6 @@ private:
     std::string LevelKey() const { return std::to_string(currentLevel); }
     bool Buy(int price, bool alreadyThere);
     void ReloadOrMap();
+
+    bool boostersClosed_ = false;  // play has started: the booster buttons take no purchase
 };

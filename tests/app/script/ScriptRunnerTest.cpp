@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "app/script/Iso8601.h"
 #include "app/script/Script.h"
 #include "engine/core/Engine.h"
+#include "engine/core/WallClock.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -229,6 +231,19 @@ TEST_F(ScriptRunnerTest, PreferencesAreSetThroughTheGameAndCheckedWithoutWriting
     EXPECT_FALSE(store->HasKey("StoredTotalDeath"));
 }
 
+// A running clock moves with the unscaled frame time; a stopped one stands where it was.
+TEST_F(ScriptRunnerTest, TheClockStandsStillOrRunsWithTheGame) {
+    using namespace std::chrono;
+    const auto start = *inchworm::ParseIso8601("2024-05-01T12:00:00Z");
+    auto seconds = [&] { return duration<double>(engine::WallClock::Now() - start).count(); };
+    EXPECT_EQ(Run("clock 2024-05-01T12:00:00Z\nwait 1"), "script: ok");
+    EXPECT_NEAR(seconds(), 0, 1e-9);
+    EXPECT_EQ(Run("clock 2024-05-01T12:00:00Z\nclock run\nwait 2\nclock stop\nwait 1"), "script: ok");
+    EXPECT_NEAR(seconds(), 2, 1.5 / 60);
+    EXPECT_EQ(Run("clock nowish"), "script: failed at line 1: clock nowish: not a time like 2024-05-01T12:00:00Z: \"nowish\"");
+    engine::WallClock::UseSystem();
+}
+
 TEST(ScriptRunnerClock, ParsesIsoTimes) {
     using namespace std::chrono;
     const auto t = [](int y, unsigned m, unsigned d, int h, int mi, int s) {
@@ -262,6 +277,14 @@ TEST(ScriptRunnerApp, SameScriptSameOutput) {
         EXPECT_EQ(inchworm::RunApp(o), 1);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "script: failed at line 2: expect-pref Lives 5: it is \"4\", expected \"5\"\n");
     }
+    // Headless runs take screenshots offscreen.
+    WriteFile(data / "shot.script", "frames 3\nscreenshot " + (data / "shot.png").string() + "\n");
+    o.script = (data / "shot.script").string();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(inchworm::RunApp(o), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "script: ok\n");
+    EXPECT_GT(std::filesystem::file_size(data / "shot.png"), 1000u);
+
     o.script = (data / "missing.script").string();
     testing::internal::CaptureStdout();
     EXPECT_EQ(inchworm::RunApp(o), 1);

@@ -256,6 +256,27 @@ TEST(LevelBoosters, BoughtInTheStartMenuTheyStayRefundableUntilPlayStarts) {
     EXPECT_EQ(P::GetValue(V::ReturnMoney, -1), 0);
 }
 
+// The buttons slide out with the start menu; a purchase in that window would be refunded by the
+// next map visit although play has started.
+TEST(LevelBoosters, SlidingOutTheButtonsTakeNoPurchase) {
+    for (bool beforeLetsWorm : {true, false}) {
+        SCOPED_TRACE(beforeLetsWorm ? "in the same frame as the start" : "while the panels slide");
+        LevelWorld w({Plain()});
+        P::SetValue(V::Balance, 200);
+        GameController* gc = w.StartGame();
+        w.Run(0.3f);
+        ASSERT_TRUE(w.Click("StartTouch"));
+        if (!beforeLetsWorm) w.Run(0.04f);
+        w.Click("BtnShield");
+        w.Click("BtnTank");
+        w.Run(0.1f);
+        EXPECT_FALSE(gc->worm->withShield);
+        EXPECT_FALSE(gc->tank->gameObject()->activeSelf());
+        EXPECT_EQ(P::GetValue(V::Balance, 0), 200);
+        EXPECT_EQ(P::GetValue(V::ReturnMoney, -1), 0);
+    }
+}
+
 TEST(LevelSigns, PastTheLastSignNothingIsShownOrHiddenButTheCounterStillBalances) {
     LevelWorld w({Plain()});
     GameController* gc = w.StartGame();
