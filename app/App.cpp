@@ -115,6 +115,7 @@ int RunApp(const AppOptions& options) {
         settings = std::make_unique<engine::SettingsFile>(data / engine::SettingsFile::kFileName, GameSettings::Defaults());
         for (auto& [key, value] : options.settings) settings->Override(key, value);
         GameSettings::Install(settings.get());
+        engine::Input::SetStepKeys(GameSettings::ParseKeys(GameSettings::Get(GameSettings::stepKeys)));
 
         // Designer data: shipped files, so a fault here is reported and stops the run.
         SetAssetsFolder(options.assetsDir);
@@ -133,6 +134,7 @@ int RunApp(const AppOptions& options) {
     std::unique_ptr<engine::Window> window;
     if (!headless || !options.screenshot.empty() || (runner && runner->TakesScreenshots())) {
         engine::WindowOptions w;
+        w.fullscreen = !headless && GameSettings::Get(GameSettings::fullscreen) == "1";
         if (headless) {
             w.width = engine::Screen::width();
             w.height = engine::Screen::height();

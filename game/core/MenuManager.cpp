@@ -25,7 +25,7 @@ MenuManager* MenuManager::Instance() {
 
 void MenuManager::Awake() {
     if (instance && instance.get() != this) {
-        engine::DestroyImmediate(this);
+        engine::Engine::Current().DestroyImmediate(this);
         return;
     }
     instance = this;

@@ -13,6 +13,7 @@
 #include "game/core/MyPlayerPrefs.h"
 #include "game/core/SceneLoader.h"
 #include "game/core/Settings.h"
+#include "game/core/Shaker.h"
 #include "game/level/LevelGenerator.h"
 #include "game/obstacles/Obstacle.h"
 #include "game/play/InGameMenu.h"
@@ -100,12 +101,28 @@ void GameController::LetsWorm() {
 }
 
 void GameController::OnWormDeath() {
+    dead_ = true;
     MyPlayerPrefs::SetValue(V::NumDeath, MyPlayerPrefs::GetValue(V::NumDeath, 0, LevelKey()) + 1, LevelKey());
     MyPlayerPrefs::SetValue(V::Lives, std::max(0, Lives() - 1));
     MyPlayerPrefs::SetValue(V::TotalDeath, MyPlayerPrefs::GetValue(V::TotalDeath, 0) + 1);
     if (hooks) hooks->OnDeath(*this);
     Invoke(&GameController::RestartOnDeath, kRestartDelay);
     wormDied.Invoke();
+}
+
+bool GameController::InPlay() const { return playing && !dead_; }
+
+void GameController::LeaveAttempt(Leave where) {
+    const int refund = boughtForAttempt_;
+    boughtForAttempt_ = 0;
+    playing = false;
+    if (where == Leave::Map) {
+        MyPlayerPrefs::SetValue(V::ReturnMoney, MyPlayerPrefs::GetValue(V::ReturnMoney, 0) + refund);
+        MainMenu();
+        return;
+    }
+    if (refund > 0) MyPlayerPrefs::SetValue(V::Balance, MyPlayerPrefs::GetValue(V::Balance, 0) + refund);
+    Restart();
 }
 
 void GameController::ReloadOrMap() {
@@ -181,28 +198,30 @@ void GameController::NextLevel() {
     }
 }
 
-bool GameController::Buy(int price, bool alreadyThere) {
+bool GameController::Buy(int price, bool alreadyThere, engine::GameObject* button) {
     if (boostersClosed_) return false;
     const int balance = MyPlayerPrefs::GetValue(V::Balance, 0);
     if (alreadyThere || balance < price) {
         PlayEffect(&SFXLibrary::noSFX);
+        if (!alreadyThere) Shaker::Shake(button);
         return false;
     }
     PlayEffect(&SFXLibrary::buySFX);
+    boughtForAttempt_ += price;
     MyPlayerPrefs::SetValue(V::Balance, balance - price);
     if (lblBalance) lblBalance->SetText(std::to_string(balance - price));
     return true;
 }
 
 void GameController::Shield() {
-    if (!worm || !Buy(Settings::shieldPrice, worm->withShield)) return;
+    if (!worm || !Buy(Settings::shieldPrice, worm->withShield, btnShield.get())) return;
     worm->Shield(true);
     if (btnShield) btnShield->SetActive(false);
     MyPlayerPrefs::SetValue(V::ReturnMoney, MyPlayerPrefs::GetValue(V::ReturnMoney, 0) + Settings::shieldPrice);
 }
 
 void GameController::Tank() {
-    if (!tank || !Buy(Settings::tankPrice, tank->gameObject()->activeSelf())) return;
+    if (!tank || !Buy(Settings::tankPrice, tank->gameObject()->activeSelf(), btnTank.get())) return;
     tank->Apply();
     if (btnTank) btnTank->SetActive(false);
     MyPlayerPrefs::SetValue(V::ReturnMoney, MyPlayerPrefs::GetValue(V::ReturnMoney, 0) + Settings::tankPrice);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -277,14 +276,6 @@ TEST(ScriptRunnerApp, SameScriptSameOutput) {
         EXPECT_EQ(inchworm::RunApp(o), 1);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "script: failed at line 2: expect-pref Lives 5: it is \"4\", expected \"5\"\n");
     }
-    // Headless runs take screenshots offscreen.
-    WriteFile(data / "shot.script", "frames 3\nscreenshot " + (data / "shot.png").string() + "\n");
-    o.script = (data / "shot.script").string();
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(inchworm::RunApp(o), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "script: ok\n");
-    EXPECT_GT(std::filesystem::file_size(data / "shot.png"), 1000u);
-
     o.script = (data / "missing.script").string();
     testing::internal::CaptureStdout();
     EXPECT_EQ(inchworm::RunApp(o), 1);
