@@ -1,6 +1,7 @@
 #include "game/meta/LevelSelect.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
@@ -8,10 +9,12 @@
 #include "engine/core/Time.h"
 #include "game/audio/ButtonSound.h"
 #include "game/audio/MusicPlayer.h"
+#include "game/core/MenuManager.h"
 #include "game/core/MyPlayerPrefs.h"
 #include "game/core/Settings.h"
 #include "game/meta/LevelIcon.h"
 #include "game/meta/LivesRecoverer.h"
+#include "game/play/SecondsToTime.h"
 
 using V = MyPlayerPrefs::Variables;
 
@@ -101,6 +104,17 @@ void LevelSelect::Update() {
         text += std::to_string(std::min(kLivesShown, recoverer->lives));
         lblLives->SetText(text);
     }
+    if (lblNextLife) {
+        const bool below = recovering && recoverer->lives < Settings::maxLives;
+        lblNextLife->gameObject()->SetActive(below);
+        // Rounded up: the counter shows 00:00 only as the life arrives.
+        if (below) lblNextLife->SetText(SecondsToTime::Convert(static_cast<int>(std::ceil(recoverer->timeToNextLive))));
+    }
+}
+
+void LevelSelect::OpenSettings() {
+    ButtonSound::PlayYes();
+    VexoTools::Common::MenuManager::Instance()->ShowMenu("SettingsMenu", false, {}, false, true);
 }
 
 void LevelSelect::ShowNoLivesPanel() {

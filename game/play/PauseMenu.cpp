@@ -72,7 +72,7 @@ void PauseMenu::Map() {
     if (GameController* c = gameController.get()) c->LeaveAttempt(GameController::Leave::Map);
 }
 
-void PauseMenu::Settings() {
+void PauseMenu::OpenSettings() {
     if (!paused_) return;
     ButtonSound::PlayYes();
     VexoTools::Common::MenuManager::Instance()->ShowMenu("SettingsMenu", false, {}, false, true);

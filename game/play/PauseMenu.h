@@ -27,7 +27,7 @@ public:
     void Resume();
     void Restart();
     void Map();
-    void Settings();  // the settings menu over the paused level
+    void OpenSettings();  // the settings menu over the paused level
 
 private:
     bool CanPause() const;

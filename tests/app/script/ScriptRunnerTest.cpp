@@ -282,4 +282,17 @@ TEST(ScriptRunnerApp, SameScriptSameOutput) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "script: cannot read " + o.script + "\n");
 }
 
+// A script presses Esc, Restart and Map in a level: no life is spent and the booster is refunded.
+TEST(ScriptRunnerApp, PauseRestartAndMapSpendNoLife) {
+    TempFolder data;
+    inchworm::AppOptions o;
+    o.headless = true;
+    o.dataDir = data.path().string();
+    o.assetsDir = std::string(INCHWORM_SOURCE_DIR) + "/assets";
+    o.script = std::string(INCHWORM_SOURCE_DIR) + "/tests/scripts/pause.txt";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(inchworm::RunApp(o), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "script: ok\n");
+}
+
 }  // namespace

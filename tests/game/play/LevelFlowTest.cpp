@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Armature.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Time.h"
 #include "game/play/InGameMenu.h"
+#include "game/play/PauseMenu.h"
 #include "game/play/SecondsToTime.h"
 #include "game/play/Tank.h"
 #include "game/play/WinMenu.h"
@@ -278,6 +281,66 @@ TEST(LevelBoosters, SlidingOutTheButtonsTakeNoPurchase) {
     }
 }
 
+// The pause saves and restores the time scale and the audio pause, as a phone pauses an app; the
+// window losing the focus pauses too, and neither the start menu nor a death can be paused.
+TEST(LevelPause, PausingKeepsTimeScaleAndAudioPauseAndLeavingSpendsNoLife) {
+    LevelWorld w({Plain()});
+    P::SetValue(V::Balance, 100);
+    P::SetValue(V::Lives, 7);
+    GameController* gc = w.StartGame();
+    auto* pause = engine::FindObjectOfType<PauseMenu>();
+    ASSERT_NE(pause, nullptr);
+    engine::Input::InjectKey("escape", true);  // in the start menu: back to the map, not a pause
+    engine::Input::InjectKey("escape", false);
+    w.Run(LevelWorld::kFrame);
+    EXPECT_FALSE(pause->paused());
+    w.Run(0.2f);
+    EXPECT_EQ(w.SceneName(), "LevelSelect");
+
+    gc = w.StartGame();
+    pause = engine::FindObjectOfType<PauseMenu>();
+    w.Run(0.3f);
+    ASSERT_TRUE(w.Click("BtnShield"));
+    ASSERT_TRUE(w.Click("StartTouch"));
+    w.Run(0.1f);
+    engine::Time::SetTimeScale(0.5f);  // slow motion held
+    engine::Input::InjectFocusLost();
+    w.Run(LevelWorld::kFrame);
+    ASSERT_TRUE(pause->paused());
+    EXPECT_TRUE(w.Active("PausePanel"));
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    EXPECT_TRUE(engine::AudioListener::pause());
+    const float clock = gc->time;
+    w.Run(0.5f);
+    EXPECT_EQ(gc->time, clock);
+    ASSERT_TRUE(w.Click("BtnResume"));
+    EXPECT_FALSE(w.Active("PausePanel"));
+    EXPECT_EQ(engine::Time::timeScale(), 0.5f);
+    EXPECT_FALSE(engine::AudioListener::pause());
+    EXPECT_FALSE(gc->worm->disableControl);
+    engine::Time::SetTimeScale(1);
+
+    ASSERT_TRUE(w.Click("BtnPause"));
+    ASSERT_TRUE(w.Click("BtnPauseRestart"));
+    w.Run(0.1f);
+    EXPECT_EQ(w.SceneName(), "Game");
+    EXPECT_EQ(P::GetValue(V::Lives, 0), 7);
+    EXPECT_EQ(P::GetValue(V::NumDeath, 0, "0"), 0);
+    EXPECT_EQ(P::GetValue(V::TotalDeath, 0), 0);
+    EXPECT_EQ(P::GetValue(V::Balance, 0), 100);  // the shield bought for the attempt
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+
+    // A dead worm's level cannot be paused.
+    gc = w.StartGame();
+    pause = engine::FindObjectOfType<PauseMenu>();
+    w.Run(0.3f);
+    ASSERT_TRUE(w.Click("StartTouch"));
+    w.Run(0.1f);
+    gc->OnWormDeath();
+    pause->Pause();
+    EXPECT_FALSE(pause->paused());
+}
+
 TEST(LevelSigns, PastTheLastSignNothingIsShownOrHiddenButTheCounterStillBalances) {
     LevelWorld w({Plain()});
     GameController* gc = w.StartGame();
@@ -312,6 +375,21 @@ TEST(LevelSigns, AHideBeforeItsShowGoesBelowZeroAndShowsNothing) {
 }  // namespace
 
 namespace {
+
+// A cell naming a missing template would stop obstacle placement there, leaving the flag and the
+// camera limit where they were: the level scene refuses the list, naming the cell and the template.
+TEST(LevelList, ALevelNamingAMissingTemplateIsRefused) {
+    LevelData broken = LevelWorld::ShortLevel(4, 20, 10, 0, {2});
+    broken.cells.front().prefab = "Obstacles/Nowhere";
+    LevelWorld w({Plain(), broken});
+    GameController* gc = w.StartGame();
+    ASSERT_NE(gc, nullptr);
+    EXPECT_TRUE(gc->levels.empty());
+    const std::string expected = "level01.json: cells[0].prefab: no obstacle template named \"Obstacles/Nowhere\"";
+    bool named = false;
+    for (const std::string& line : w.log) named |= line.find(expected) != std::string::npos;
+    EXPECT_TRUE(named) << "no error naming the cell and the template";
+}
 
 TEST(LevelList, TheShippedListLoadsAndBadListsLoadNothing) {
     GameScene::LevelList shipped = GameScene::LoadLevels(std::filesystem::path(INCHWORM_SOURCE_DIR) / "assets" / "levels");
