@@ -123,7 +123,7 @@ TEST_F(RockTest, ARockRemovedByTheRideNeitherRollsNorAsksForASign) {
     sign->SetActive(false);
     controller->stoneSigns.push_back(sign);
     engine::Instantiate(*engine::Resources::Load(BoosterTemplates::kTank))->SetActive(true);
-    hw.Place(BoosterTemplates::kEndTank, 50);
+    hw.PlaceAtHeight(BoosterTemplates::kEndTank, 50);
     hw.PlaceWorm(40, false, HazardWorld::kGroundTop);
     Rock* rock = PlaceRock(48);
     rock->preDelay = 0;

@@ -5,6 +5,11 @@
 #include "engine/anim/Armature.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Time.h"
+#include "engine/platform/SettingsFile.h"
+#include "game/audio/MusicPlayer.h"
+#include "game/core/GameSettings.h"
+#include "game/core/Shaker.h"
+#include "game/meta/SettingsMenu.h"
 #include "game/play/InGameMenu.h"
 #include "game/play/PauseMenu.h"
 #include "game/play/SecondsToTime.h"
@@ -250,8 +255,10 @@ TEST(LevelBoosters, BoughtInTheStartMenuTheyStayRefundableUntilPlayStarts) {
     P::SetValue(V::Balance, 60);
     gc = w.StartGame();
     ASSERT_TRUE(w.Click("BtnShield"));
-    ASSERT_TRUE(w.Click("BtnTank"));  // 10 coins left: refused
+    ASSERT_TRUE(w.Click("BtnTank"));  // 10 coins left: refused, with a shake
     EXPECT_TRUE(w.Active("BtnTank"));
+    ASSERT_NE(engine::GameObject::Find("BtnTank")->GetComponent<Shaker>(), nullptr);
+    EXPECT_TRUE(engine::GameObject::Find("BtnTank")->GetComponent<Shaker>()->shaking());
     EXPECT_EQ(P::GetValue(V::Balance, 0), 10);
     EXPECT_EQ(P::GetValue(V::ReturnMoney, 0), 50);
     w.Run(0.3f);
@@ -339,6 +346,49 @@ TEST(LevelPause, PausingKeepsTimeScaleAndAudioPauseAndLeavingSpendsNoLife) {
     gc->OnWormDeath();
     pause->Pause();
     EXPECT_FALSE(pause->paused());
+}
+
+// The settings menu over the map: the step key is bound to the next key pressed and kept in the
+// settings file; Esc cancels a binding, then closes the menu; music goes through its switch.
+TEST(SettingsMenuFlow, TheStepKeyIsReboundAndStoredAndMusicSwitches) {
+    LevelWorld w({Plain()});
+    engine::SettingsFile settings(w.tmp / "settings.ini", GameSettings::Defaults());
+    GameSettings::Install(&settings);
+    P::SetValue(V::IsMapShowed, true);
+    engine::SceneManager::LoadScene("LevelSelect");
+    w.Run(0.1f);
+    ASSERT_TRUE(w.Click("BtnSettings"));
+    w.Run(LevelWorld::kFrame);
+    ASSERT_TRUE(w.Active("SettingsPanel"));
+    auto* menu = engine::FindObjectOfType<SettingsMenu>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->lblStepKey->text(), "STEP KEY: SPACE, UP");
+    EXPECT_EQ(menu->lblMusic->text(), "MUSIC: ON");
+    ASSERT_TRUE(w.Click("BtnMusic"));
+    EXPECT_EQ(menu->lblMusic->text(), "MUSIC: OFF");
+    EXPECT_FALSE(MusicPlayer::Instance()->isOn);
+    ASSERT_TRUE(w.Click("BtnMusic"));
+
+    auto press = [&](const char* key) {
+        engine::Input::InjectKey(key, true);
+        engine::Input::InjectKey(key, false);
+        w.Run(3 * LevelWorld::kFrame);
+    };
+    ASSERT_TRUE(w.Click("BtnStepKey"));
+    EXPECT_EQ(menu->lblStepKey->text(), "PRESS A KEY");
+    press("escape");  // cancels the binding only
+    EXPECT_TRUE(w.Active("SettingsPanel"));
+    EXPECT_EQ(menu->lblStepKey->text(), "STEP KEY: SPACE, UP");
+    ASSERT_TRUE(w.Click("BtnStepKey"));
+    press("w");
+    EXPECT_EQ(menu->lblStepKey->text(), "STEP KEY: W");
+    EXPECT_EQ(engine::Input::stepKeys(), std::vector<std::string>{"w"});
+    EXPECT_EQ(engine::SettingsFile(w.tmp / "settings.ini", GameSettings::Defaults()).Get(GameSettings::stepKeys), "w");
+    press("escape");
+    EXPECT_FALSE(w.Active("SettingsPanel"));
+
+    engine::Input::SetStepKeys({});
+    GameSettings::Install(nullptr);
 }
 
 TEST(LevelSigns, PastTheLastSignNothingIsShownOrHiddenButTheCounterStillBalances) {
