@@ -25,7 +25,7 @@ std::vector<std::string>& Shows() {
 class TestMenu : public IMenu {
 public:
     void OnShow(const std::any& data) override {
-        Shows().push_back(GetName() + (data.has_value() ? ":" + std::any_cast<std::string>(data) : ":none"));
+        Shows().push_back(GetName() + (data.has_value() ? std::string(":").append(std::any_cast<std::string>(data)) : std::string(":none")));
     }
 };
 
