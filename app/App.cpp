@@ -123,6 +123,13 @@ int RunApp(const AppOptions& options) {
             return code;
         }
     }
+    // A window run without a display would run on, unseen: say so before anything is touched.
+    if (!options.headless && options.replay.empty() && !options.bot) {
+        if (const std::string why = engine::Window::NoDisplayReason(); !why.empty()) {
+            engine::Log::Error(why + "; use --headless to run without a window");
+            return 2;
+        }
+    }
     std::optional<Replay> replay;
     if (!options.replay.empty()) {
         auto loaded = Replay::Load(options.replay);
@@ -178,6 +185,7 @@ int RunApp(const AppOptions& options) {
         settings = std::make_unique<engine::SettingsFile>(data / engine::SettingsFile::kFileName, GameSettings::Defaults());
         for (auto& [key, value] : options.settings) settings->Override(key, value);
         GameSettings::Install(settings.get());
+        engine::Input::SetStepKeys(GameSettings::ParseKeys(GameSettings::Get(GameSettings::stepKeys)));
 
         // Designer data: shipped files, so a fault here is reported and stops the run.
         SetAssetsFolder(options.assetsDir);
@@ -194,8 +202,9 @@ int RunApp(const AppOptions& options) {
     engine::Engine engine;
     // Systems in the order their phases need: the window polls events before input reads them.
     std::unique_ptr<engine::Window> window;
-    if (!headless || !options.screenshot.empty()) {
+    if (!headless || !options.screenshot.empty() || (runner && runner->TakesScreenshots())) {
         engine::WindowOptions w;
+        w.fullscreen = !headless && GameSettings::Get(GameSettings::fullscreen) == "1";
         if (headless) {
             w.width = engine::Screen::width();
             w.height = engine::Screen::height();
@@ -219,6 +228,7 @@ int RunApp(const AppOptions& options) {
         renderer = std::make_unique<engine::Renderer>(*window);
         renderer->AddLayer(events);
         if (!headless) engine.AddSystem(renderer.get());
+        else if (runner) runner->offscreenRenderer = renderer.get();
     }
 
     RegisterScenes();

@@ -41,7 +41,7 @@ struct Scene {
         std::vector<std::shared_ptr<const Sprite>> regions;
         for (int i = 0; i < 16; ++i) {
             Sprite s;
-            s.name = "s" + std::to_string(i);
+            s.name = std::string("s").append(std::to_string(i));
             s.texture = page;
             s.rect = {static_cast<float>(i % 4 * 64), static_cast<float>(i / 4 * 64), 64, 64};
             s.pivot = {32, 32};

@@ -8,6 +8,22 @@
 
 namespace engine {
 
+std::string Window::NoDisplayReason() {
+    auto set = [](const char* name) {
+        const char* v = SDL_getenv(name);
+        return v && *v;
+    };
+    const bool askedForDriver = set("SDL_VIDEODRIVER");
+    if (!askedForDriver && !set("DISPLAY") && !set("WAYLAND_DISPLAY"))
+        return "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display (") + SDL_GetError() + ")";
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!askedForDriver && (driver == "offscreen" || driver == "dummy"))
+        return "no display (the video driver \"" + driver + "\" shows nothing)";
+    return "";
+}
+
 std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error) {
     std::unique_ptr<Window> w(new Window());
     std::string why;

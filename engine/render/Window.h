@@ -30,6 +30,10 @@ public:
     // software renderer on a memory surface when no window can be made (no display at all).
     // Returns nullptr, with the reason in `error`, only when all three fail.
     static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error = nullptr);
+    // Why a visible window cannot be shown here (no display named and no video driver asked for,
+    // or SDL fell back to a driver that shows nothing); empty when one can. Call before Open: SDL
+    // would otherwise quietly draw offscreen.
+    static std::string NoDisplayReason();
     ~Window() override;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -14,6 +14,7 @@
 #include "game/core/MyPlayerPrefs.h"
 #include "game/core/SceneLoader.h"
 #include "game/core/Settings.h"
+#include "game/core/Shaker.h"
 #include "game/level/LevelGenerator.h"
 #include "game/obstacles/Obstacle.h"
 #include "game/play/InGameMenu.h"
@@ -87,6 +88,7 @@ void GameController::Update() {
 }
 
 void GameController::StartPlaying() {
+    boostersClosed_ = true;  // the buttons slide out with the menu; a purchase now would be refunded
     Invoke(&GameController::LetsWorm, kLetsWormDelay);
     for (Obstacle* o : engine::FindObjectsOfType<Obstacle>()) o->Activate();
 }
@@ -100,6 +102,7 @@ void GameController::LetsWorm() {
 }
 
 void GameController::OnWormDeath() {
+    dead_ = true;
     {
         MyPlayerPrefs::Batch counters;  // a death's counters and lost life land together
         MyPlayerPrefs::SetValue(V::NumDeath, MyPlayerPrefs::GetValue(V::NumDeath, 0, LevelKey()) + 1, LevelKey());
@@ -109,6 +112,21 @@ void GameController::OnWormDeath() {
     if (hooks) hooks->OnDeath(*this);
     Invoke(&GameController::RestartOnDeath, kRestartDelay);
     wormDied.Invoke();
+}
+
+bool GameController::InPlay() const { return playing && !dead_; }
+
+void GameController::LeaveAttempt(Leave where) {
+    const int refund = boughtForAttempt_;
+    boughtForAttempt_ = 0;
+    playing = false;
+    if (where == Leave::Map) {
+        MyPlayerPrefs::SetValue(V::ReturnMoney, MyPlayerPrefs::GetValue(V::ReturnMoney, 0) + refund);
+        MainMenu();
+        return;
+    }
+    if (refund > 0) MyPlayerPrefs::SetValue(V::Balance, CappedSum(MyPlayerPrefs::GetValue(V::Balance, 0), refund));
+    Restart();
 }
 
 void GameController::ReloadOrMap() {
@@ -131,7 +149,7 @@ void GameController::MainMenu() {
 void GameController::Finish() {
     if (worm) {
         worm->disableControl = true;
-        worm->immortal = true;
+        worm->MakeImmortal();
     }
     playing = false;
     MusicPlayer::Instance()->StopAll();
@@ -189,27 +207,32 @@ void GameController::NextLevel() {
     }
 }
 
-bool GameController::Buy(int price, bool alreadyThere) {
+bool GameController::Buy(int price, bool alreadyThere, engine::GameObject* button) {
+    if (boostersClosed_) return false;
     const int balance = MyPlayerPrefs::GetValue(V::Balance, 0);
     if (alreadyThere || balance < price) {
         PlayEffect(&SFXLibrary::noSFX);
+        if (!alreadyThere) Shaker::Shake(button);
         return false;
     }
     PlayEffect(&SFXLibrary::buySFX);
+    boughtForAttempt_ += price;
     MyPlayerPrefs::SetValue(V::Balance, balance - price);
     if (lblBalance) lblBalance->SetText(std::to_string(balance - price));
     return true;
 }
 
 void GameController::Shield() {
-    if (!worm || !Buy(Settings::shieldPrice, worm->withShield)) return;
+    MyPlayerPrefs::Batch purchase;  // the price and its refund entry land together
+    if (!worm || !Buy(Settings::shieldPrice, worm->withShield, btnShield.get())) return;
     worm->Shield(true);
     if (btnShield) btnShield->SetActive(false);
     MyPlayerPrefs::SetValue(V::ReturnMoney, MyPlayerPrefs::GetValue(V::ReturnMoney, 0) + Settings::shieldPrice);
 }
 
 void GameController::Tank() {
-    if (!tank || !Buy(Settings::tankPrice, tank->gameObject()->activeSelf())) return;
+    MyPlayerPrefs::Batch purchase;  // the price and its refund entry land together
+    if (!tank || !Buy(Settings::tankPrice, tank->gameObject()->activeSelf(), btnTank.get())) return;
     tank->Apply();
     if (btnTank) btnTank->SetActive(false);
     MyPlayerPrefs::SetValue(V::ReturnMoney, MyPlayerPrefs::GetValue(V::ReturnMoney, 0) + Settings::tankPrice);
