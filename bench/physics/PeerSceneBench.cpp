@@ -2,6 +2,7 @@
 // one script component doing the script phase in FixedUpdate, Engine::Frame at 1/50 s, no drawing.
 // Nothing draws headless, so sprites are plain components that hold their size. Build and first
 // frame are one figure, as the peer reports them: colliders register with physics at the first step.
+// One run per process (the peer's own way); --benchmark_repetitions=N gives more.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -174,7 +175,7 @@ void BM_PeerScene(benchmark::State& state) {
                     wc.blades.exits);
     }
 }
-BENCHMARK(BM_PeerScene)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerScene)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same number of objects and components with no physics at all, moved the same way: what the
 // core's frame costs by itself.

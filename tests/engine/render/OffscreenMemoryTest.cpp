@@ -15,7 +15,8 @@
 #define INCHWORM_ASAN 1
 #endif
 #ifdef INCHWORM_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's own call (GCC ships no header for it): empties its quarantine.
+extern "C" void __sanitizer_purge_allocator();
 #endif
 
 namespace engine::test {
