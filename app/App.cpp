@@ -3,6 +3,7 @@
 #include <SDL2/SDL_timer.h>
 
 #include <cstdio>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@
 #include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/atlas/AtlasBuilder.h"
+#include "engine/atlas/AtlasCache.h"
 #include "game/art/GameArt.h"
 #include "game/core/GameSettings.h"
 #include "game/core/MyPlayerPrefs.h"
@@ -98,6 +100,8 @@ int RunApp(const AppOptions& options) {
     // the game stops with the reason instead of starting over on the player's behalf.
     std::unique_ptr<engine::PlayerPrefs> prefs;
     std::unique_ptr<engine::SettingsFile> settings;
+    std::future<engine::AtlasCache::Result> artJob;
+    std::future<void> soundJob;
     try {
         if (!options.dataDir.empty()) engine::Platform::SetDataFolder(options.dataDir);
         const auto& data = engine::Platform::DataFolder();
@@ -109,11 +113,13 @@ int RunApp(const AppOptions& options) {
         for (auto& [key, value] : options.settings) settings->Override(key, value);
         GameSettings::Install(settings.get());
 
-        // Designer data: shipped files, so a fault here is reported and stops the run.
+        // Designer data: shipped files, so a fault here is reported and stops the run. The art and
+        // the sounds are made on workers while the window and its graphics driver start up.
         SetAssetsFolder(options.assetsDir);
-        const auto art = game::art::GameArt::Load(data);
-        engine::AtlasSprites::Load(art.atlas);
-        engine::AudioClipLibrary::Main().LoadSynthFolder(std::filesystem::path(options.assetsDir) / "sfx");
+        artJob = std::async(std::launch::async, [dir = data] { return game::art::GameArt::Load(dir); });
+        soundJob = std::async(std::launch::async, [sfx = std::filesystem::path(options.assetsDir) / "sfx"] {
+            engine::AudioClipLibrary::Main().LoadSynthFolder(sfx);
+        });
     } catch (const std::exception& e) {
         engine::Log::Error(e.what());
         return 1;
@@ -139,6 +145,13 @@ int RunApp(const AppOptions& options) {
             return 1;
         }
         if (!headless) engine.AddSystem(window.get());
+    }
+    try {
+        engine::AtlasSprites::Load(artJob.get().atlas);  // the pixels move into the textures
+        soundJob.get();
+    } catch (const std::exception& e) {
+        engine::Log::Error(e.what());
+        return 1;
     }
     engine::Input input(engine);
     engine::Input::SetScreenSize(engine::Screen::width(), engine::Screen::height());
