@@ -25,6 +25,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteSource.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/atlas/AtlasBuilder.h"
@@ -147,6 +148,11 @@ int RunApp(const AppOptions& options) {
         }
         if (!headless) engine.AddSystem(window.get());
     }
+    // The one window of the run holds the pictures from their first draw on.
+    struct FreePixels {
+        explicit FreePixels(bool on) { engine::Texture::SetFreePixelsAfterUpload(on); }
+        ~FreePixels() { engine::Texture::SetFreePixelsAfterUpload(false); }
+    } freePixels(window != nullptr);
     try {
         engine::AtlasSprites::Load(artJob.get().atlas);  // the pixels move into the textures
         soundJob.get();
