@@ -4,6 +4,7 @@
 // destroying one fixture and creating the other. Box2D makes no contacts between bodies of which
 // neither is dynamic, so after each step the worm's box is tested by hand against what Box2D's
 // broad-phase finds under it, exactly (no polygon skin), as the engine's trigger pass does.
+// One run per process, like the engine's run; --benchmark_repetitions=N gives more.
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
@@ -178,7 +179,7 @@ void BM_PeerSceneBox2D(benchmark::State& state) {
                     counter.bladeRule.enters, counter.bladeRule.exits);
     }
 }
-BENCHMARK(BM_PeerSceneBox2D)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerSceneBox2D)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
