@@ -42,7 +42,8 @@ struct Scene {
         std::vector<std::shared_ptr<const Sprite>> regions;
         for (int i = 0; i < 16; ++i) {
             Sprite s;
-            s.name = "s" + std::to_string(i);
+            s.name = "s";
+            s.name += std::to_string(i);  // GCC 12 warns falsely about literal + string in Release
             s.texture = page;
             s.rect = {static_cast<float>(i % 4 * 64), static_cast<float>(i / 4 * 64), 64, 64};
             s.pivot = {32, 32};
