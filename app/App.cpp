@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -30,9 +31,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteSource.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/atlas/AtlasBuilder.h"
+#include "engine/atlas/AtlasCache.h"
 #include "game/art/GameArt.h"
 #include "game/core/GameSettings.h"
 #include "game/core/MyPlayerPrefs.h"
@@ -162,6 +165,8 @@ int RunApp(const AppOptions& options) {
     }
     std::unique_ptr<engine::PlayerPrefs> prefs;
     std::unique_ptr<engine::SettingsFile> settings;
+    std::future<engine::AtlasCache::Result> artJob;
+    std::future<void> soundJob;
     try {
         if (scratch) engine::Platform::SetDataFolder(scratch->path());
         else if (!options.dataDir.empty()) engine::Platform::SetDataFolder(options.dataDir);
@@ -187,11 +192,13 @@ int RunApp(const AppOptions& options) {
         GameSettings::Install(settings.get());
         engine::Input::SetStepKeys(GameSettings::ParseKeys(GameSettings::Get(GameSettings::stepKeys)));
 
-        // Designer data: shipped files, so a fault here is reported and stops the run.
+        // Designer data: shipped files, so a fault here is reported and stops the run. The art and
+        // the sounds are made on workers while the window and its graphics driver start up.
         SetAssetsFolder(options.assetsDir);
-        const auto art = game::art::GameArt::Load(data);
-        engine::AtlasSprites::Load(art.atlas);
-        engine::AudioClipLibrary::Main().LoadSynthFolder(std::filesystem::path(options.assetsDir) / "sfx");
+        artJob = std::async(std::launch::async, [dir = data] { return game::art::GameArt::Load(dir); });
+        soundJob = std::async(std::launch::async, [sfx = std::filesystem::path(options.assetsDir) / "sfx"] {
+            engine::AudioClipLibrary::Main().LoadSynthFolder(sfx);
+        });
     } catch (const std::exception& e) {
         engine::Log::Error(e.what());
         return 1;
@@ -218,6 +225,18 @@ int RunApp(const AppOptions& options) {
             return 1;
         }
         if (!headless) engine.AddSystem(window.get());
+    }
+    // The one window of the run holds the pictures from their first draw on.
+    struct FreePixels {
+        explicit FreePixels(bool on) { engine::Texture::SetFreePixelsAfterUpload(on); }
+        ~FreePixels() { engine::Texture::SetFreePixelsAfterUpload(false); }
+    } freePixels(window != nullptr);
+    try {
+        engine::AtlasSprites::Load(artJob.get().atlas);  // the pixels move into the textures
+        soundJob.get();
+    } catch (const std::exception& e) {
+        engine::Log::Error(e.what());
+        return 1;
     }
     engine::Input input(engine);
     engine::Input::SetScreenSize(engine::Screen::width(), engine::Screen::height());

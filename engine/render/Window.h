@@ -45,7 +45,7 @@ public:
 
     void ToggleFullscreen();
     bool fullscreen() const { return fullscreen_; }
-    void Present();
+    void Present();  // shows the frame; without a display, also waits until its work is done
 
     SDL_Renderer* renderer() const { return renderer_; }
     SDL_Window* window() const { return window_; }  // nullptr when drawing to a memory surface
@@ -65,6 +65,7 @@ private:
     std::string rendererName_;
     bool accelerated_ = false;
     bool vsync_ = false;
+    bool retireEachFrame_ = false;  // nothing shows the frames, so each present waits for its work
     bool fullscreen_ = false;
     bool videoInit_ = false;
     int pixelWidth_ = 0, pixelHeight_ = 0;
