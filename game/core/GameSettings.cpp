@@ -14,6 +14,8 @@ engine::SettingsFile::Defaults GameSettings::Defaults() {
         {attributionKey, ""},
         {fullscreen, "0"},
         {stepKeys, "space,up"},
+        {socialLinkFB, ""},
+        {socialLinkVK, ""},
     };
 }
 

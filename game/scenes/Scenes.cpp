@@ -5,31 +5,30 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "game/scenes/BootScene.h"
 #include "game/scenes/BoosterTemplates.h"
 #include "game/scenes/FrameworkTemplates.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/HudTemplates.h"
+#include "game/scenes/IntroScene.h"
 #include "game/scenes/LevelSelectScene.h"
 #include "game/scenes/LevelTemplates.h"
 #include "game/scenes/MapTemplates.h"
 #include "game/scenes/MoleTemplates.h"
 #include "game/scenes/ObstacleVariants.h"
+#include "game/scenes/OutroScene.h"
 #include "game/scenes/PlaceholderScene.h"
 #include "game/scenes/RockAndPropTemplates.h"
 #include "game/scenes/SandboxScene.h"
 #include "game/scenes/SceneAssets.h"
 #include "game/scenes/SettingsTemplates.h"
 #include "game/scenes/StartOrder.h"
+#include "game/scenes/TitleScene.h"
 #include "game/scenes/TrapTemplates.h"
+#include "game/scenes/TutorialScene.h"
 #include "game/scenes/WormTemplates.h"
 
 namespace {
-
-// Until the title scenes exist the boot scene goes straight to the level map.
-void BuildBoot() {
-    engine::GameObject::Create("Main Camera");
-    engine::SceneManager::LoadScene("LevelSelect");
-}
 
 struct SceneEntry {
     const char* name;
@@ -40,14 +39,14 @@ struct SceneEntry {
 // The one place the build order is written.
 const std::vector<SceneEntry>& Registry() {
     static const std::vector<SceneEntry> scenes = {
-        {"Boot", BuildBoot, 1},
+        {"Boot", BootScene::Build, 1},
         {"MultiplayerMenu", {}},
-        {"FirstScene", {}},
-        {"Intro", {}},
-        {"Tutorial", {}},
+        {"FirstScene", TitleScene::Build},
+        {"Intro", IntroScene::Build},
+        {"Tutorial", TutorialScene::Build},
         {"LevelSelect", LevelSelectScene::Build},
         {"Game", GameScene::Build},
-        {"Outro", {}},
+        {"Outro", OutroScene::Build},
         {"MultiplayerLevel", {}},
         {"Leaderboard", {}},
         {"LevelEditor", {}},
