@@ -117,7 +117,7 @@ void TutorialScene::Build() {
 
     GameObject* canvas = H::Canvas("HudCanvas", 0);
     GameObject* lblTapToGo = Hint(canvas, "LblTapToGo", "TAP TO CRAWL PAST THE AXE", -60, true);
-    GameObject* lblBend = Hint(canvas, "LblBend", "TAP NOW: STAY STRAIGHT UNDER THE BULLET!", -60, false);
+    GameObject* lblBend = Hint(canvas, "LblBend", "TAP NOW: LIE FLAT!", -60, false);
     GameObject* lblCrawl = Hint(canvas, "LblCrawl", "KEEP CRAWLING TO THE END", -60, false);
 
     GameObject* startPanel = H::Stretch(canvas, "StartTouch")->gameObject();
@@ -129,7 +129,7 @@ void TutorialScene::Build() {
     congrats->color = {0, 0, 0, 0.45f};
     GameObject* panel = H::Picture(congrats->gameObject(), "CongratsPanel", "ui_panel", {0.5f, 0.5f}, {0, 0}, {800, 560})->gameObject();
     H::Label(panel, "LblWellDone", "WELL DONE!", {0.5f, 1}, {0, -110}, {720, 120}, 96, kInk);
-    H::Label(panel, "LblReady", "You are ready for the real levels.", {0.5f, 0.5f}, {0, 10}, {720, 80}, 44, kInk);
+    H::Label(panel, "LblReady", "Ready for the real levels!", {0.5f, 0.5f}, {0, 10}, {740, 80}, 44, kInk);
     engine::ui::Button* letsWorm = H::ButtonWith(panel, "BtnLetsWorm", "ui_button_green", "ui_icon_play", {0.5f, 0}, {0, 110},
                                                  {320, 130});
     congrats->gameObject()->SetActive(false);
@@ -153,6 +153,7 @@ void TutorialScene::Build() {
     start->onClick.AddListener(tutorial, &Tutorial::StartTutorial);
     start->onClick.AddListener([startPanel] { startPanel->SetActive(false); });
     begin->onTrigger.AddListener(tutorial, &Tutorial::Begin);
+    begin->onTrigger.AddListener([lblTapToGo] { lblTapToGo->SetActive(false); });
     pause->onTrigger.AddListener(tutorial, &Tutorial::Pause);
     hide->onTrigger.AddListener(tutorial, &Tutorial::Hide);
     finish->onTrigger.AddListener(tutorial, &Tutorial::Finish);
