@@ -125,6 +125,8 @@ void Tutorial::Hide() {
 }
 
 void Tutorial::Pause() {
+    // A dead worm has no bend to make, and the restart runs on game time: never freeze for it.
+    if (worm && !worm->gameObject()->activeInHierarchy()) return;
     if (lblBend) lblBend->SetActive(true);
     engine::Time::SetTimeScale(0);
     paused_ = true;

@@ -494,7 +494,7 @@ TEST(LevelList, TheShippedListLoadsAndBadListsLoadNothing) {
 
 namespace {
 
-TEST(SceneRegistry, BootGoesToTheMapAndEveryPlaceholderLeadsThere) {
+TEST(SceneRegistry, BootGoesToTheTitleAndEveryPlaceholderLeadsToTheMap) {
     LevelWorld w({LevelWorld::ShortLevel(4, 20, 10, 0)});
     const std::vector<std::string> order = {"Boot", "MultiplayerMenu", "FirstScene", "Intro", "Tutorial", "LevelSelect",
                                             "Game", "Outro", "MultiplayerLevel", "Leaderboard", "LevelEditor"};
@@ -502,9 +502,9 @@ TEST(SceneRegistry, BootGoesToTheMapAndEveryPlaceholderLeadsThere) {
     for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(engine::SceneManager::NameOf(static_cast<int>(i)), order[i]);
     EXPECT_EQ(engine::SceneManager::NameOf(static_cast<int>(order.size())), "Sandbox");
     engine::SceneManager::LoadScene("Boot");
-    w.Run(0.04f);
-    EXPECT_EQ(w.SceneName(), "LevelSelect");
-    for (const char* name : {"FirstScene", "Intro", "Tutorial", "Outro", "MultiplayerMenu", "MultiplayerLevel", "Leaderboard", "LevelEditor"}) {
+    w.Run(5.1f);
+    EXPECT_EQ(w.SceneName(), "FirstScene");
+    for (const char* name : {"MultiplayerMenu", "MultiplayerLevel", "Leaderboard", "LevelEditor"}) {
         engine::SceneManager::LoadScene(name);
         w.Run(LevelWorld::kFrame);
         ASSERT_EQ(w.SceneName(), name);
