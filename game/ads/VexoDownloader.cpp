@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/net/Http.h"
 #include "engine/net/HttpWait.h"
 #include "game/core/VexoLogger.h"
