@@ -11,6 +11,8 @@
 #include "app/ReplaySession.h"
 #include "app/script/Script.h"
 #include "app/script/ScriptRunner.h"
+#include "engine/ads/AdNetwork.h"
+#include "engine/analytics/AnalyticsService.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/core/Engine.h"
@@ -119,6 +121,10 @@ int RunApp(const AppOptions& options) {
         engine::Log::Error(e.what());
         return 1;
     }
+    // Analytics lines go to a file of their own beside the store, written off the main thread.
+    engine::AnalyticsService analytics(engine::Platform::DataFolder() / engine::AnalyticsService::kFileName);
+    engine::AnalyticsService::SetCurrent(&analytics);
+
     const bool headless = options.headless || replay;
     engine::Audio::Init(headless ? engine::Audio::Backend::Headless : engine::Audio::Backend::Device);
 
@@ -151,6 +157,17 @@ int RunApp(const AppOptions& options) {
         renderer->AddLayer(events);
         if (!headless) engine.AddSystem(renderer.get());
     }
+
+    // The simulated ad network draws from its own generator, so replays stay exact with any ads.
+    engine::ads::NetworkConfig adsConfig;
+    adsConfig.fill = GameSettings::GetFloat(GameSettings::adsFill, adsConfig.fill);
+    adsConfig.loadDelayMin = GameSettings::GetFloat(GameSettings::adsLoadMin, adsConfig.loadDelayMin);
+    adsConfig.loadDelayMax = GameSettings::GetFloat(GameSettings::adsLoadMax, adsConfig.loadDelayMax);
+    adsConfig.interstitialCountdown = GameSettings::GetFloat(GameSettings::adsInterstitialCountdown, adsConfig.interstitialCountdown);
+    adsConfig.rewardedCountdown = GameSettings::GetFloat(GameSettings::adsRewardedCountdown, adsConfig.rewardedCountdown);
+    adsConfig.seed = options.adsSeed ? *options.adsSeed
+                                     : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    engine::ads::AdNetwork adNetwork(engine, adsConfig);
 
     RegisterScenes();
     const auto mode = replay ? ReplaySession::Mode::Play
@@ -201,6 +218,7 @@ int RunApp(const AppOptions& options) {
     }
     prefs->Save();
     GameSettings::Install(nullptr);
+    engine::AnalyticsService::SetCurrent(nullptr);
     return code;
 }
 

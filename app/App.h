@@ -1,6 +1,7 @@
 #pragma once
 // The inchworm program without its command line: what to run and how, then the run itself.
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,6 +24,7 @@ struct AppOptions {
     std::string record;           // save the player's first attempt at a level to this file
     std::string script;           // steps to run (ScriptRunner); the exit code is the script's
     std::optional<std::chrono::system_clock::time_point> clock;  // the wall clock at start
+    std::optional<uint64_t> adsSeed;  // the simulated ad network's generator; none: from the clock
 };
 
 // Runs the game until it quits or the frame count is reached; returns the process exit code.

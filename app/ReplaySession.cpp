@@ -60,6 +60,9 @@ void ReplaySession::OnLevelStart() {
         seed = static_cast<int32_t>(static_cast<uint32_t>(now ^ (now >> 32)));
     }
     engine::Random::InitState(seed);
+    // Again once the level's start hooks have run: an offer or an owed ad may draw from the shared
+    // generator there, and the level must not depend on whether one did.
+    if (GameController* level = GameController::instance) level->startHooksDone.AddListener([seed] { engine::Random::InitState(seed); });
     if (mode_ == Mode::Record && !recorded_) {
         recording_ = Replay{};
         recording_.level = MyPlayerPrefs::GetValue(MyPlayerPrefs::Variables::CurrentLevel, 0);

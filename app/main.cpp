@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     cli.add_option("--level", o.level, "Play this level index (zero-based)")->check(CLI::NonNegativeNumber);
     cli.add_option("--replay", o.replay, "Play this recorded attempt headless and print its result");
     cli.add_option("--record", o.record, "Save your first attempt at a level to this file");
+    cli.add_option("--ads-seed", o.adsSeed, "Seed of the simulated ad network's own random generator");
     std::string clock;
     cli.add_option("--clock", clock, "Set the wall clock at start (ISO-8601, e.g. 2024-05-01T12:00:00Z)");
     CLI11_PARSE(cli, argc, argv);

@@ -3,10 +3,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
-void AdsOverlay::Start() {
+void AdsOverlay::Awake() {
     engine::DontDestroyOnLoad(gameObject());
-    if (dummyAd) dummyAd->onClose.AddListener(this, &AdsOverlay::OnAdClosed);
     if (auto* network = engine::ads::AdNetwork::Current()) network->SetPresenter(this);
+}
+
+void AdsOverlay::Start() {
+    if (dummyAd) dummyAd->onClose.AddListener(this, &AdsOverlay::OnAdClosed);
 }
 
 void AdsOverlay::OnDestroy() {

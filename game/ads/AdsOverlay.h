@@ -15,6 +15,7 @@ public:
     engine::Ref<engine::ui::Text> lblKind;         // designer-set: names the ad on the panel
     engine::Ref<engine::ui::RectTransform> banner; // designer-set: the strip
 
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 

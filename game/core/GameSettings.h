@@ -11,15 +11,25 @@ public:
     static constexpr const char* leaderboardUrl = "leaderboard.url";      // base address of the leaderboard server
     static constexpr const char* gameKey = "leaderboard.game";            // this game's key on that server
     static constexpr const char* adsSettingsUrl = "ads.settings.url";     // followed by the package identifier
-    static constexpr const char* promoUrl = "ads.promo.url";              // base address of promotion pictures
+    static constexpr const char* promoVerticalUrl = "ads.promo.vertical.url";      // portrait promotion picture, ditto
+    static constexpr const char* promoHorizontalUrl = "ads.promo.horizontal.url";  // landscape promotion picture, ditto
     static constexpr const char* packageId = "app.package";
-    static constexpr const char* attributionKey = "analytics.attribution.key";
+    static constexpr const char* attributionKey = "analytics.attribution.key";  // 22 letters and digits; empty: none
+    // The simulated ad network.
+    static constexpr const char* adsFill = "ads.fill";                    // 0..1 share of loads that fill; 0: no ads at all
+    static constexpr const char* adsLoadMin = "ads.load.min";             // seconds a load takes, at least
+    static constexpr const char* adsLoadMax = "ads.load.max";             // and at most
+    static constexpr const char* adsInterstitialCountdown = "ads.countdown.interstitial";  // seconds
+    static constexpr const char* adsRewardedCountdown = "ads.countdown.rewarded";          // seconds to the reward
 
     static engine::SettingsFile::Defaults Defaults();
 
     // The settings of this run, opened by the app; tests install their own.
     static void Install(engine::SettingsFile* file);
     static const std::string& Get(std::string_view key);
+    static bool installed();
+    // The value as a number; `fallback` (and one log line) when it is not one.
+    static float GetFloat(std::string_view key, float fallback);
 
 private:
     static engine::SettingsFile*& Current();

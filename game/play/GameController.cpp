@@ -57,6 +57,7 @@ void GameController::Start() {
     MyPlayerPrefs::SetValue(V::PrevLevel, currentLevel);
 
     OffersOnStart();
+    startHooksDone.Invoke();
 
     if (worm) worm->disableControl = true;
     if (generator) {

@@ -75,6 +75,7 @@ public:
     // For observers of the run (replays, tools): raised after the controller's own bookkeeping.
     engine::Event<> levelFinished;
     engine::Event<> wormDied;
+    engine::Event<> startHooksDone;  // at start, after the offers and owed ads, before the level is built
 
     void Awake() override;
     void Start() override;

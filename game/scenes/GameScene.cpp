@@ -13,6 +13,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/SpriteSource.h"
 #include "engine/ui/Image.h"
 #include "game/art/Skins.h"
 #include "game/core/Settings.h"
@@ -107,6 +108,30 @@ StartMenuParts BuildStartMenu(GameObject* canvas) {
     zone->SetActive(false);
     menu->zones = {"zone_icon_meadow", "zone_icon_canyon", "zone_icon_night"};
     menu->zonesNames = {"MEADOW", "CANYON", "NIGHT"};
+    return parts;
+}
+
+// The free booster offered for a rewarded video. It lies over the start menu and covers the
+// screen, so its clicks never reach the start menu's tap area beneath.
+struct OfferParts {
+    GameObject* panel = nullptr;
+    engine::ui::Image* image = nullptr;
+    engine::ui::Button* accept = nullptr;
+    engine::ui::Button* refuse = nullptr;
+};
+
+OfferParts BuildOfferPanel(GameObject* canvas) {
+    OfferParts parts;
+    parts.panel = H::Stretch(canvas, "OfferBoosterPanel")->gameObject();
+    parts.panel->AddComponent<engine::ui::Image>()->color = {0, 0, 0, 0.55f};
+    GameObject* card = H::Picture(parts.panel, "OfferCard", "ui_panel", kCenter, {0, 0}, {1000, 640})->gameObject();
+    H::Label(card, "LblOfferTitle", "FREE BOOSTER!", kTop, {0, -40}, {900, 110}, 80, {0.2f, 0.16f, 0.1f, 1});
+    parts.image = H::Picture(card, "OfferedBoosterImage", "ui_icon_shield", kCenter, {0, 40}, {220, 220});
+    H::Label(card, "LblOfferHint", "WATCH A VIDEO TO GET IT", kCenter, {0, -120}, {900, 70}, 48, {0.2f, 0.16f, 0.1f, 1});
+    parts.accept = H::ButtonWith(card, "BtnWatchVideo", "ui_button_green", "ui_icon_video", kBottom, {140, 40}, {240, 150});
+    parts.refuse = H::ButtonWith(card, "BtnNoThanks", "ui_button_red", "", kBottom, {-140, 40}, {240, 150});
+    H::Label(parts.refuse->gameObject(), "LblNoThanks", "NO", kCenter, {0, 0}, {220, 90}, 60);
+    parts.panel->SetActive(false);
     return parts;
 }
 
@@ -237,6 +262,7 @@ void GameScene::Build() {
     black->raycastTarget = false;
 
     StartMenuParts start = BuildStartMenu(canvas);
+    OfferParts offer = BuildOfferPanel(canvas);
 
     auto* winMenuObject = engine::Instantiate(*engine::Resources::Load(HudTemplates::winMenu), &canvas->transform());
     winMenuObject->name = "WinMenu";
@@ -259,6 +285,14 @@ void GameScene::Build() {
     controller->btnShield = start.btnShield;
     controller->btnTank = start.btnTank;
     start.menu->gameController = controller;
+    controller->offerBoosterPanel = offer.panel;
+    controller->offeredBoosterImage = offer.image;
+    controller->offeredShield = engine::SpriteSource::Main().Find("ui_icon_shield");
+    controller->offeredTank = engine::SpriteSource::Main().Find("ui_icon_tank");
+    offer.accept->onClick.AddListener(controller, &GameController::BoosterForAd);
+    offer.refuse->onClick.AddListener(controller, &GameController::RefuseBoosterForAd);
+    GameObject* panel = offer.panel;
+    offer.refuse->onClick.AddListener([panel] { panel->SetActive(false); });
     // Indexed by zone: a missing clip ends the list rather than shifting later zones' music.
     for (int zone = 0; zone < 3; ++zone) {
         auto clip = engine::AudioClipLibrary::Main().Find("music_zone" + std::to_string(zone));

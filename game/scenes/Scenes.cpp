@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "game/scenes/AdsSet.h"
 #include "game/scenes/BoosterTemplates.h"
 #include "game/scenes/FrameworkTemplates.h"
 #include "game/scenes/GameScene.h"
@@ -23,9 +24,11 @@
 
 namespace {
 
-// Until the title scenes exist the boot scene goes straight to the level map.
+// Until the title scenes exist the boot scene goes straight to the level map. It fetches the
+// remote ads settings, which the facade waits for before it starts its providers.
 void BuildBoot() {
     engine::GameObject::Create("Main Camera");
+    AdsSet::LoadRemoteSettings();
     engine::SceneManager::LoadScene("LevelSelect");
 }
 
@@ -84,6 +87,10 @@ void RegisterScenes() {
     for (const SceneEntry& s : Registry()) {
         const std::string name = s.name;
         auto build = s.build ? s.build : std::function<void()>([name] { PlaceholderScene::Build(name); });
-        engine::SceneManager::Register(name, [build](engine::Scene&) { build(); }, s.loadFrames);
+        // Whichever scene a run starts in makes the long-lived ads set first.
+        engine::SceneManager::Register(name, [build](engine::Scene&) {
+            AdsSet::Create();
+            build();
+        }, s.loadFrames);
     }
 }
