@@ -58,8 +58,6 @@ std::string Lookup(const std::vector<std::pair<std::string, std::string>>& entri
 
 }  // namespace
 
-void AdsSettings::Awake() { ready = true; }
-
 bool AdsSettings::GetValue(std::string_view key, bool defaultVal) const {
     int v = 0;
     const auto it = settings.find(key);

@@ -32,10 +32,8 @@ public:
     std::string packageId;
 
     std::map<std::string, std::string, std::less<>> settings;
-    bool ready = true;
+    bool ready = true;  // from creation; LoadRemoteSettings clears it until the answer is applied
     std::function<float()> DownloadProgress;  // set while the settings download runs
-
-    void Awake() override;
 
     bool GetValue(std::string_view key, bool defaultVal) const;
     int GetValue(std::string_view key, int defaultVal) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ads/AdNetwork.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -50,6 +51,10 @@ void AddProviders(AdsController* controller, GameObject* facade) {
     admob2->provider = "admob2";
     admob2->chance = 40;
     admob2->onEven = false;  // second choice on odd shows only
+    // The game's own units fill at the network's rate (the test units would always fill).
+    admob->bannerId = admob2->bannerId = "sim-banner-inchworm";
+    admob->interstitialId = admob2->interstitialId = "sim-interstitial-inchworm";
+    admob->rewardedVideoId = admob2->rewardedVideoId = "sim-rewarded-inchworm";
 
     GameObject* canvas = LongLived("OwnAdsCanvas");
     canvas->AddComponent<engine::ui::Canvas>()->sortingOrder = AdsSet::kPromotionOrder;
@@ -77,6 +82,9 @@ void AddProviders(AdsController* controller, GameObject* facade) {
     close->onClick.AddListener(own, &OwnAdsProvider::Close);
 
     controller->providers = {admob, admob2, own};
+    // A network without fill turns every ad off: the promotion too (scripted runs, replays).
+    const engine::ads::AdNetwork* network = engine::ads::AdNetwork::Current();
+    if (!network || network->config().fill <= 0) own->SetEnabled(false);
 }
 
 void AddOverlay() {
@@ -117,6 +125,10 @@ const std::vector<std::string>& AdsSet::AdScenes() {
 }
 
 AdsSettings* AdsSet::Create() {
+    // Components made while a scene is built wake at the build's end, so the facade's own
+    // instance is not set yet when the builder asks again.
+    static engine::Ref<AdsSettings> made;
+    if (made) return made.get();
     if (AdsController::instance) return AdsController::instance->adsSettings.get();
 
     GameObject* logger = LongLived("VexoLogger");
@@ -126,6 +138,7 @@ AdsSettings* AdsSet::Create() {
 
     GameObject* facade = GameObject::Create("AdsController");
     auto* settings = facade->AddComponent<AdsSettings>();
+    made = settings;
     settings->scenesList = ShippedSceneNames();
     for (const std::string& name : settings->scenesList) {
         const bool ads = std::find(AdScenes().begin(), AdScenes().end(), name) != AdScenes().end();
