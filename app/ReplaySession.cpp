@@ -32,10 +32,16 @@ std::string KeyName(SDL_Keycode key) {
     return name;
 }
 
+int32_t ClockSeed() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return static_cast<int32_t>(static_cast<uint32_t>(now ^ (now >> 32)));
+}
+
 }  // namespace
 
 ReplaySession::ReplaySession(engine::Engine& engine, Mode mode, std::string path, std::optional<Replay> replay)
     : engine_(engine), mode_(mode), path_(std::move(path)), replay_(std::move(replay)) {
+    if (mode_ == Mode::Live) engine::Random::InitState(ClockSeed());
     std::weak_ptr<bool> alive = alive_;
     engine_.sceneLoaded.AddListener([this, alive](engine::Scene& scene) {
         if (!alive.expired() && scene.name == "Game") OnLevelStart();
@@ -49,15 +55,17 @@ ReplaySession::ReplaySession(engine::Engine& engine, Mode mode, std::string path
 ReplaySession::~ReplaySession() { *alive_ = false; }
 
 void ReplaySession::OnLevelStart() {
-    if (started_ && mode_ != Mode::Live) return;  // one attempt: the first level start
+    // A live run keeps the shared generator as the run seeded it (a script's seed holds across
+    // levels); only recordings and their replays seed it per attempt.
+    if (mode_ == Mode::Live) return;
+    if (started_) return;  // one attempt: the first level start
     started_ = true;
     startTime_ = engine::Time::timeAsDouble();
     int32_t seed;
     if (mode_ == Mode::Play) {
         seed = replay_->seed;
     } else {
-        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-        seed = static_cast<int32_t>(static_cast<uint32_t>(now ^ (now >> 32)));
+        seed = ClockSeed();
     }
     engine::Random::InitState(seed);
     // Again once the level's start hooks have run: an offer or an owed ad may draw from the shared
@@ -74,7 +82,6 @@ void ReplaySession::OnLevelStart() {
         frame_ = 1;
         recording_active_ = true;
     }
-    if (mode_ == Mode::Live) return;
     GameController* level = GameController::instance;
     if (!level) {
         End("result: no level controller in the level scene");

@@ -112,7 +112,9 @@ void AddOverlay() {
     auto* strip = banner->gameObject()->AddComponent<engine::ui::Image>();
     strip->color = {0.95f, 0.85f, 0.35f, 1};
     strip->raycastTarget = false;
-    H::Label(banner->gameObject(), "LblBanner", "SIMULATED BANNER", kCenter, {0, 0}, {900, 90}, 52, {0.2f, 0.16f, 0.1f, 1});
+    // Like a real banner it takes no clicks meant for the screen beneath.
+    H::Label(banner->gameObject(), "LblBanner", "SIMULATED BANNER", kCenter, {0, 0}, {900, 90}, 52, {0.2f, 0.16f, 0.1f, 1})
+        ->raycastTarget = false;
     presenter->banner = banner;
     banner->gameObject()->SetActive(false);
 }
