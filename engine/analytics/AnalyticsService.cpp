@@ -88,38 +88,40 @@ uint64_t AnalyticsService::droppedTotal() const {
 }
 
 void AnalyticsService::Run() {
+    std::deque<Entry> batch;
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-        if (queue_.empty()) {
-            if (stopping_) return;
-            continue;
-        }
-        Entry e = std::move(queue_.front());
-        queue_.pop_front();
-        const uint64_t dropped = std::exchange(droppedPending_, 0);
+        if (queue_.empty()) return;  // stopping, and everything is written
+        // The whole queue in one step, so the callers' thread meets the lock free almost always.
+        batch.swap(queue_);
+        uint64_t dropped = std::exchange(droppedPending_, 0);
         lock.unlock();
 
-        nlohmann::ordered_json line;
-        line["time"] = LocalIso8601(e.time);
-        if (!e.service.empty()) {
-            line["service"] = e.service;
-            line["event"] = e.event;
-        } else {
-            line["user"] = e.user;
-            line["event"] = e.event;
-            nlohmann::ordered_json params = nlohmann::ordered_json::object();
-            for (const auto& [key, value] : e.params)
-                std::visit([&, &key = key](const auto& v) { params[key] = v; }, value);
-            line["params"] = std::move(params);
+        const size_t count = batch.size();
+        for (Entry& e : batch) {
+            nlohmann::ordered_json line;
+            line["time"] = LocalIso8601(e.time);
+            if (!e.service.empty()) {
+                line["service"] = e.service;
+                line["event"] = e.event;
+            } else {
+                line["user"] = e.user;
+                line["event"] = e.event;
+                nlohmann::ordered_json params = nlohmann::ordered_json::object();
+                for (const auto& [key, value] : e.params)
+                    std::visit([&, &key = key](const auto& v) { params[key] = v; }, value);
+                line["params"] = std::move(params);
+            }
+            if (dropped > 0) line["dropped"] = std::exchange(dropped, 0);
+            // Invalid UTF-8 in a caller's text becomes U+FFFD instead of losing the line.
+            WriteLine(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+            if (options_.writeDelay.count() > 0) std::this_thread::sleep_for(options_.writeDelay);
         }
-        if (dropped > 0) line["dropped"] = dropped;
-        // Invalid UTF-8 in a caller's text becomes U+FFFD instead of losing the line.
-        WriteLine(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
-        if (options_.writeDelay.count() > 0) std::this_thread::sleep_for(options_.writeDelay);
+        batch.clear();
 
         lock.lock();
-        ++written_;
+        written_ += count;
         idle_.notify_all();
     }
 }

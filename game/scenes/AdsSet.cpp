@@ -51,6 +51,10 @@ void AddProviders(AdsController* controller, GameObject* facade) {
     admob2->provider = "admob2";
     admob2->chance = 40;
     admob2->onEven = false;  // second choice on odd shows only
+    // Banners come from the first provider only, at the standard size: the second one's banner is
+    // always full width and would cover the map's bottom corners.
+    admob->smartBanner = false;
+    admob2->useBanner = false;
     // The game's own units fill at the network's rate (the test units would always fill).
     admob->bannerId = admob2->bannerId = "sim-banner-inchworm";
     admob->interstitialId = admob2->interstitialId = "sim-interstitial-inchworm";
@@ -108,12 +112,12 @@ void AddOverlay() {
     panel->SetActive(false);
 
     // The banner strip, placed at the top or bottom edge when a banner shows.
-    engine::ui::RectTransform* banner = H::Rect(overlay, "BannerStrip", kBottom, {0, 0}, {0, 120});
+    engine::ui::RectTransform* banner = H::Rect(overlay, "BannerStrip", kBottom, {0, 0}, {0, 100});
     auto* strip = banner->gameObject()->AddComponent<engine::ui::Image>();
     strip->color = {0.95f, 0.85f, 0.35f, 1};
     strip->raycastTarget = false;
     // Like a real banner it takes no clicks meant for the screen beneath.
-    H::Label(banner->gameObject(), "LblBanner", "SIMULATED BANNER", kCenter, {0, 0}, {900, 90}, 52, {0.2f, 0.16f, 0.1f, 1})
+    H::Label(banner->gameObject(), "LblBanner", "SIMULATED BANNER", kCenter, {0, 0}, {900, 80}, 48, {0.2f, 0.16f, 0.1f, 1})
         ->raycastTarget = false;
     presenter->banner = banner;
     banner->gameObject()->SetActive(false);

@@ -126,10 +126,10 @@ OfferParts BuildOfferPanel(GameObject* canvas) {
     parts.panel->AddComponent<engine::ui::Image>()->color = {0, 0, 0, 0.55f};
     GameObject* card = H::Picture(parts.panel, "OfferCard", "ui_panel", kCenter, {0, 0}, {1000, 640})->gameObject();
     H::Label(card, "LblOfferTitle", "FREE BOOSTER!", kTop, {0, -40}, {900, 110}, 80, {0.2f, 0.16f, 0.1f, 1});
-    parts.image = H::Picture(card, "OfferedBoosterImage", "ui_icon_shield", kCenter, {0, 40}, {220, 220});
-    H::Label(card, "LblOfferHint", "WATCH A VIDEO TO GET IT", kCenter, {0, -120}, {900, 70}, 48, {0.2f, 0.16f, 0.1f, 1});
-    parts.accept = H::ButtonWith(card, "BtnWatchVideo", "ui_button_green", "ui_icon_video", kBottom, {140, 40}, {240, 150});
-    parts.refuse = H::ButtonWith(card, "BtnNoThanks", "ui_button_red", "", kBottom, {-140, 40}, {240, 150});
+    parts.image = H::Picture(card, "OfferedBoosterImage", "ui_icon_shield", kCenter, {0, 80}, {190, 190});
+    H::Label(card, "LblOfferHint", "WATCH A VIDEO TO GET IT", kCenter, {0, -70}, {900, 70}, 48, {0.2f, 0.16f, 0.1f, 1});
+    parts.accept = H::ButtonWith(card, "BtnWatchVideo", "ui_button_green", "ui_icon_video", kBottom, {140, 30}, {240, 140});
+    parts.refuse = H::ButtonWith(card, "BtnNoThanks", "ui_button_red", "", kBottom, {-140, 30}, {240, 140});
     H::Label(parts.refuse->gameObject(), "LblNoThanks", "NO", kCenter, {0, 0}, {220, 90}, 60);
     parts.panel->SetActive(false);
     return parts;

@@ -61,7 +61,11 @@ TEST(AnalyticsService, FullQueueDropsTheOldestAndCountsItOnTheNextLine) {
     options.writeDelay = std::chrono::milliseconds(50);
     {
         engine::AnalyticsService service(file, options);
-        for (int i = 0; i < 20; ++i) service.CustomEvent("E" + std::to_string(i), {});
+        for (int i = 0; i < 20; ++i) {
+            std::string name = "E";
+            name += std::to_string(i);
+            service.CustomEvent(name, {});
+        }
         service.Flush();
         EXPECT_GT(service.droppedTotal(), 0u);
     }

@@ -10,6 +10,7 @@
 #include "engine/ads/AdNetwork.h"
 #include "engine/analytics/AnalyticsService.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "game/ads/AdsController.h"
 #include "game/ads/AdsOnDeath.h"
 #include "game/ads/AdsSettings.h"
@@ -250,6 +251,36 @@ TEST(AdsSet, MadeOnceWhateverSceneStartsWithTheSampleSettingsKeysAndOrder) {
         EXPECT_EQ(settings->ShouldShowInterstitial(static_cast<int>(i)), listed) << scene;
         EXPECT_EQ(settings->ShouldShowTopBanner(static_cast<int>(i)), listed) << scene;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AdsOverlay, AFullScreenAdOutlivesASceneLoadBeneathIt) {
+    OffersWorld w;
+    w.StartGame();
+    w.Run(1.5f);
+    int calls = 0;
+    AdsController::ShowAd(AdType::interstitial, [&](bool r) { calls += r; });
+    w.Run(0.1f);
+    ASSERT_TRUE(w.Active("AdPanel"));
+    EXPECT_TRUE(w.Active("LblAdTimer"));
+    engine::SceneManager::LoadScene("LevelSelect");
+    w.Run(0.5f);
+    EXPECT_EQ(w.SceneName(), "LevelSelect");
+    ASSERT_TRUE(w.Active("AdPanel"));
+    w.Run(3);  // the countdown ends: its label goes
+    EXPECT_FALSE(w.Active("LblAdTimer"));
+    ASSERT_TRUE(w.Click("BtnCloseAd"));
+    w.Run(0.1f);
+    EXPECT_EQ(calls, 1);
+    // The map's own interstitial on load waited for the first one to close.
+    ASSERT_TRUE(w.Active("AdPanel"));
+    ASSERT_TRUE(w.Click("BtnCloseAd"));
+    w.Run(0.1f);
+    EXPECT_FALSE(w.Active("AdPanel"));
+    EXPECT_EQ(engine::Time::timeScale(), 1);
 }
 
 }  // namespace
