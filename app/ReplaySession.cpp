@@ -17,6 +17,7 @@
 #include "game/core/MyPlayerPrefs.h"
 #include "game/play/GameController.h"
 #include "game/play/Worm.h"
+#include "game/race/LevelBot.h"
 
 namespace inchworm {
 namespace {
@@ -39,8 +40,9 @@ int32_t ClockSeed() {
 
 }  // namespace
 
-ReplaySession::ReplaySession(engine::Engine& engine, Mode mode, std::string path, std::optional<Replay> replay)
-    : engine_(engine), mode_(mode), path_(std::move(path)), replay_(std::move(replay)) {
+ReplaySession::ReplaySession(engine::Engine& engine, Mode mode, std::string path, std::optional<Replay> replay,
+                             int32_t botSeed)
+    : engine_(engine), mode_(mode), path_(std::move(path)), replay_(std::move(replay)), botSeed_(botSeed) {
     if (mode_ == Mode::Live) engine::Random::InitState(ClockSeed());
     std::weak_ptr<bool> alive = alive_;
     engine_.sceneLoaded.AddListener([this, alive](engine::Scene& scene) {
@@ -64,6 +66,8 @@ void ReplaySession::OnLevelStart() {
     int32_t seed;
     if (mode_ == Mode::Play) {
         seed = replay_->seed;
+    } else if (mode_ == Mode::Bot) {
+        seed = botSeed_;
     } else {
         seed = ClockSeed();
     }
@@ -94,6 +98,7 @@ void ReplaySession::OnLevelStart() {
     level->wormDied.AddListener([this, alive] {
         if (!alive.expired()) OnDied();
     });
+    if (mode_ == Mode::Bot && !LevelBot::Attach(*level)) End("result: no worm in the level scene");
 }
 
 void ReplaySession::OnFinished() {
@@ -133,8 +138,13 @@ float ReplaySession::BeforeFrame(float frameSeconds) {
         }
         return frameSeconds;
     }
-    if (mode_ != Mode::Play) return frameSeconds;
-    if (started_ && !done_ && engine::Time::timeAsDouble() - startTime_ >= kPlayTimeout) End("result: timeout");
+    if (mode_ != Mode::Play && mode_ != Mode::Bot) return frameSeconds;
+    if (started_ && !done_ && (engine::Time::timeAsDouble() - startTime_ >= kPlayTimeout || frame_ >= kMaxPlayFrames))
+        End("result: timeout");
+    if (mode_ == Mode::Bot) {
+        ++frame_;
+        return frameSeconds;
+    }
     const auto& r = *replay_;
     const float scale = CanvasScale(r.screenWidth, r.screenHeight);
     while (nextEvent_ < r.events.size() && r.events[nextEvent_].frame <= static_cast<int>(frame_)) {

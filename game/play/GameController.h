@@ -24,7 +24,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/level/LevelData.h"
-#include "game/play/Shop.h"
+#include "game/meta/Shop.h"
 
 class Worm;
 class Tank;

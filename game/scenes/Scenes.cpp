@@ -19,6 +19,7 @@
 #include "game/scenes/RockAndPropTemplates.h"
 #include "game/scenes/SandboxScene.h"
 #include "game/scenes/SceneAssets.h"
+#include "game/scenes/StartOrder.h"
 #include "game/scenes/TrapTemplates.h"
 #include "game/scenes/WormTemplates.h"
 
@@ -88,7 +89,8 @@ void RegisterScenes() {
         const std::string name = s.name;
         auto build = s.build ? s.build : std::function<void()>([name] { PlaceholderScene::Build(name); });
         // Whichever scene a run starts in makes the long-lived ads set first.
-        engine::SceneManager::Register(name, [build](engine::Scene&) {
+        engine::SceneManager::Register(name, [build, name](engine::Scene&) {
+            ApplyStartOrder(name);
             AdsSet::Create();
             build();
         }, s.loadFrames);
