@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "game/ads/AdsOnDeath.h"
+#include "game/ads/AutoBanner.h"
 #include "game/ads/AdsSettings.h"
 
 namespace {
@@ -162,6 +163,25 @@ TEST(AdsController, ASecondControllerRemovesItself) {
     w.Run(kFrame);
     EXPECT_EQ(AdsController::Instance(), w.controller);
     EXPECT_EQ(engine::GameObject::Find("Other"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AutoBanner, ShowsTheBannerAfterEveryLoadWhateverTheLists) {
+    FacadeWorld w;
+    auto* a = w.Add("A", 100, true, true);
+    a->bannerReady = true;
+    w.settings->showTopBanner = {false, false};
+    w.settings->showAds = {false, false};
+    engine::GameObject::Create("AutoBanner")->AddComponent<AutoBanner>();
+    w.Start();
+    auto banners = [&] { return std::count(a->shown.begin(), a->shown.end(), AdType::banner); };
+    EXPECT_EQ(banners(), 1);
+    engine::SceneManager::LoadScene("Menu");
+    w.Run(kFrame * 3);
+    EXPECT_EQ(banners(), 2);
 }
 
 }  // namespace
