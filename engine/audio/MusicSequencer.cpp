@@ -39,7 +39,11 @@ AudioClipPtr MusicSequencer::Render(const std::string& name, const MusicSpec& mu
             }
         }
     }
-    for (float& s : mix) s = std::clamp(s, -1.0f, 1.0f);
+    // Gain staging, not clipping: a loop whose tracks add up past the ceiling is turned down whole.
+    float peak = 0;
+    for (float s : mix) peak = std::max(peak, std::fabs(s));
+    if (peak > Synth::kCeiling)
+        for (float& s : mix) s *= Synth::kCeiling / peak;
     return AudioClip::FromFloat(name, 1, Synth::kRate, std::move(mix));
 }
 
