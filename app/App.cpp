@@ -2,10 +2,12 @@
 
 #include <SDL2/SDL_timer.h>
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "app/ReplaySession.h"
@@ -13,6 +15,7 @@
 #include "app/script/ScriptRunner.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClipLibrary.h"
+#include "engine/audio/WavFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
@@ -50,9 +53,45 @@ float RealFrameSeconds() {
     return dt;
 }
 
+constexpr std::string_view kMixPrefix = "mix:";
+
+// --render-audio NAME: one clip as the game synthesises it, without a window, store or engine.
+int RenderClip(const AppOptions& options) {
+    engine::AudioClipLibrary library;
+    try {
+        library.LoadSynthFolder(std::filesystem::path(options.assetsDir) / "sfx");
+    } catch (const std::exception& e) {
+        engine::Log::Error(e.what());
+        return 1;
+    }
+    const engine::AudioClipPtr clip = library.Find(options.renderAudio);
+    if (!clip) {
+        std::string names;
+        for (const std::string& n : library.names()) names += (names.empty() ? "" : ", ") + n;
+        std::fprintf(stderr, "--render-audio: no clip \"%s\" (clips: %s; or mix:SCENE)\n", options.renderAudio.c_str(), names.c_str());
+        return 2;
+    }
+    std::string error;
+    if (!engine::WavFile::Write(options.audioOut, clip->channels(), clip->frequency(), clip->data(), &error)) {
+        engine::Log::Error(error);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
-int RunApp(const AppOptions& options) {
+int RunApp(const AppOptions& given) {
+    AppOptions options = given;
+    const bool renderMix = options.renderAudio.starts_with(kMixPrefix);
+    if (!options.renderAudio.empty() && !renderMix) return RenderClip(options);
+    if (renderMix) {
+        // What a headless run of the scene plays: its frames cover the asked length.
+        options.headless = true;
+        options.scene = options.renderAudio.substr(kMixPrefix.size());
+        options.frames = static_cast<int>(std::ceil(options.seconds / options.frameTime));
+    }
+
     if (!options.dumpLevel.empty()) {
         // The level's own pictures and the game's templates, without a store or a window.
         engine::AtlasBuilder builder;
@@ -119,7 +158,9 @@ int RunApp(const AppOptions& options) {
         return 1;
     }
     const bool headless = options.headless || replay;
-    engine::Audio::Init(headless ? engine::Audio::Backend::Headless : engine::Audio::Backend::Device);
+    engine::Audio::Init(renderMix  ? engine::Audio::Backend::Capture
+                        : headless ? engine::Audio::Backend::Headless
+                                   : engine::Audio::Backend::Device);
 
     engine::Engine engine;
     // Systems in the order their phases need: the window polls events before input reads them.
@@ -189,6 +230,15 @@ int RunApp(const AppOptions& options) {
     }
 
     int code = 0;
+    if (renderMix) {
+        std::vector<float> mix = engine::Audio::TakeCapture();
+        mix.resize(2 * static_cast<size_t>(std::lround(options.seconds * engine::Audio::kDeviceRate)), 0.0f);
+        std::string error;
+        if (!engine::WavFile::Write(options.audioOut, 2, engine::Audio::kDeviceRate, mix, &error)) {
+            engine::Log::Error(error);
+            code = 1;
+        }
+    }
     if (!options.screenshot.empty()) {
         if (!renderer || !renderer->SaveScreenshot(options.screenshot)) code = 1;
     }

@@ -24,9 +24,17 @@ int main(int argc, char** argv) {
     cli.add_option("--level", o.level, "Play this level index (zero-based)")->check(CLI::NonNegativeNumber);
     cli.add_option("--replay", o.replay, "Play this recorded attempt headless and print its result");
     cli.add_option("--record", o.record, "Save your first attempt at a level to this file");
+    cli.add_option("--render-audio", o.renderAudio,
+                   "Write an effect or music clip (NAME), or what a headless run of a scene plays (mix:SCENE), as a WAV file, and exit");
+    cli.add_option("--out", o.audioOut, "The WAV file --render-audio writes");
+    cli.add_option("--seconds", o.seconds, "Length of a --render-audio mix:SCENE")->check(CLI::Range(0.1f, 600.0f))->capture_default_str();
     std::string clock;
     cli.add_option("--clock", clock, "Set the wall clock at start (ISO-8601, e.g. 2024-05-01T12:00:00Z)");
     CLI11_PARSE(cli, argc, argv);
+    if (o.renderAudio.empty() != o.audioOut.empty()) {
+        std::fprintf(stderr, "--render-audio and --out go together\n");
+        return 2;
+    }
     if (!clock.empty()) {
         o.clock = inchworm::ParseIso8601(clock);
         if (!o.clock) {

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <numeric>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/Mixer.h"
@@ -63,6 +66,93 @@ TEST(SoundQuality, SquareAndSawAtOneKilohertzFoldNothingBack) {
     }
     p.wave = SynthParams::Wave::Saw;
     EXPECT_GE(AliasingBelowFundamental(p), 50.0) << "saw";
+}
+
+// The largest step between neighbouring samples inside the sound, and the largest at its edges:
+// the start (from silence), the end (to silence) or, for a loop, the seam, and every point a music
+// note may start on (`boundaries`, in samples, each looked at ±2 samples).
+struct Steps {
+    float inWave = 0, atEdges = 0;
+};
+Steps MeasureSteps(std::span<const float> s, bool loop, const std::vector<size_t>& boundaries) {
+    Steps r;
+    std::vector<bool> edge(s.size(), false);
+    for (size_t b : boundaries)
+        for (size_t i = b >= 2 ? b - 2 : 0; i <= b + 2 && i < s.size(); ++i) edge[i] = true;
+    for (size_t i = 1; i < s.size(); ++i) {
+        const float step = std::fabs(s[i] - s[i - 1]);
+        (edge[i] ? r.atEdges : r.inWave) = std::max(edge[i] ? r.atEdges : r.inWave, step);
+    }
+    if (loop) r.atEdges = std::max(r.atEdges, std::fabs(s.front() - s.back()));
+    else r.atEdges = std::max({r.atEdges, std::fabs(s.front()), std::fabs(s.back())});
+    return r;
+}
+
+// Loudness of the audible part: the power of 10 ms windows within 20 dB of the loudest window.
+double LoudnessDb(std::span<const float> s) {
+    constexpr size_t kWindow = Synth::kRate / 100;
+    std::vector<double> powers;
+    for (size_t at = 0; at + kWindow <= s.size(); at += kWindow) {
+        double sum = 0;
+        for (size_t i = at; i < at + kWindow; ++i) sum += static_cast<double>(s[i]) * s[i];
+        powers.push_back(sum / kWindow);
+    }
+    const double loudest = *std::max_element(powers.begin(), powers.end());
+    double sum = 0;
+    int count = 0;
+    for (double p : powers)
+        if (p >= loudest / 100) sum += p, ++count;
+    return 10 * std::log10(sum / count);
+}
+
+struct Shipped {
+    engine::SynthPresets presets = engine::SynthPresets::LoadFolder(kShipped);
+    engine::AudioClipLibrary clips;
+    Shipped() { clips.LoadSynthFolder(kShipped); }
+};
+const Shipped& ShippedSounds() {
+    static const Shipped shipped;
+    return shipped;
+}
+
+TEST(SoundQuality, EveryShippedClipIsFreeOfDcUnderTheCeilingAndJoinsWithoutAJump) {
+    const Shipped& shipped = ShippedSounds();
+    for (const std::string& name : shipped.clips.names()) {
+        SCOPED_TRACE(name);
+        const auto d = shipped.clips.Find(name)->data();
+        double sum = 0;
+        float peak = 0;
+        for (float v : d) sum += v, peak = std::max(peak, std::fabs(v));
+        EXPECT_LE(std::fabs(sum / static_cast<double>(d.size())), 0.002);
+        EXPECT_LE(peak, kMinus1dB);
+        std::vector<size_t> boundaries;
+        bool loop = true;
+        if (auto m = shipped.presets.music.find(name); m != shipped.presets.music.end()) {
+            const double step = 15.0 / m->second.bpm * Synth::kRate;
+            for (int k = 1; k < m->second.steps; ++k) boundaries.push_back(static_cast<size_t>(std::llround(k * step)));
+        } else {
+            loop = shipped.presets.effects.at(name).loop;
+        }
+        const Steps steps = MeasureSteps(d, loop, boundaries);
+        EXPECT_LE(steps.atEdges, steps.inWave);
+    }
+}
+
+TEST(SoundQuality, EffectsAreWithinThreeDecibelsOfEachOtherAndTheMusicSitsUnder) {
+    const Shipped& shipped = ShippedSounds();
+    std::map<std::string, double> effects, music;
+    for (const auto& [name, p] : shipped.presets.effects) effects[name] = LoudnessDb(shipped.clips.Find(name)->data());
+    for (const auto& [name, m] : shipped.presets.music) music[name] = LoudnessDb(shipped.clips.Find(name)->data());
+    double mean = 0;
+    for (const auto& [name, db] : effects) mean += db / static_cast<double>(effects.size());
+    std::string table;
+    for (const auto* group : {&effects, &music})
+        for (const auto& [name, db] : *group) table += name + " " + std::to_string(db - mean) + " dB\n";
+    for (const auto& [name, db] : effects) EXPECT_NEAR(db, mean, 3.0) << name << "\n" << table;
+    for (const auto& [name, db] : music) {
+        EXPECT_LE(db, mean - 2.0) << name << "\n" << table;
+        EXPECT_GE(db, mean - 8.0) << name << "\n" << table;
+    }
 }
 
 }  // namespace
