@@ -155,4 +155,27 @@ TEST(SoundQuality, EffectsAreWithinThreeDecibelsOfEachOtherAndTheMusicSitsUnder)
     }
 }
 
+// The busiest moment the game makes: a tap, the worm's step, a purchase and its death at once over
+// each music loop. The mix stays under -1 dBFS, turned down smoothly rather than flattened.
+TEST(SoundQuality, TheBusiestMomentOverAnyMusicStaysUnderTheCeilingUnclipped) {
+    const Shipped& shipped = ShippedSounds();
+    for (const auto& [music, spec] : shipped.presets.music) {
+        SCOPED_TRACE(music);
+        engine::Mixer mixer;
+        mixer.Play(mixer.Create(), shipped.clips.Find(music), true, 1);
+        for (const char* effect : {"tap_0", "step_up", "buy", "worm_death"}) mixer.Play(mixer.Create(), shipped.clips.Find(effect), false, 1);
+        std::vector<float> out(2 * Synth::kRate);
+        for (int done = 0; done < Synth::kRate; done += 1024) mixer.Mix(out.data() + 2 * done, std::min(1024, Synth::kRate - done), Synth::kRate);
+        float peak = 0;
+        int flat = 0;
+        for (size_t i = 4; i < out.size(); i += 2) {
+            peak = std::max(peak, std::fabs(out[i]));
+            if (std::fabs(out[i]) > 0.5f && out[i] == out[i - 2] && out[i - 2] == out[i - 4]) ++flat;
+        }
+        EXPECT_LE(peak, kMinus1dB);
+        EXPECT_GT(peak, 0.2f);
+        EXPECT_EQ(flat, 0);
+    }
+}
+
 }  // namespace
