@@ -158,7 +158,7 @@ bool Mixer::AddClip(float* out, int frames, double step, double& position, bool 
 void Mixer::Mix(float* out, int frames, int rate) {
     std::fill(out, out + 2 * static_cast<size_t>(std::max(frames, 0)), 0.0f);
     std::lock_guard lock(mutex_);
-    if (frames <= 0 || rate <= 0 || (paused_ && bus_ <= 0)) return;
+    if (frames <= 0 || rate <= 0) return;
     const float glide = 1.0f / (kFadeSeconds * static_cast<float>(rate));
     // A pause fades the whole mix out over one glide before it stops everything moving.
     const int mixed = paused_ ? std::min(frames, static_cast<int>(std::ceil(bus_ / glide))) : frames;
@@ -180,7 +180,9 @@ void Mixer::Mix(float* out, int frames, int rate) {
         out[2 * i] *= bus_;
         out[2 * i + 1] *= bus_;
     }
-    Limit(out, mixed, rate);
+    // The whole buffer goes through the bus, so what the look-ahead still holds when a pause
+    // silences the voices comes out (already faded) instead of being cut off.
+    Limit(out, frames, rate);
 }
 
 void Mixer::Limit(float* out, int frames, int rate) {

@@ -162,6 +162,19 @@ TEST(MixerTest, MixesClipsAtTheirVolumeAndStartsAndStopsWithoutAJump) {
     EXPECT_GT(std::fabs(cut[2 * 1100]) + std::fabs(cut[2 * 1105]), 0.05f);  // the tail sounds...
     for (size_t i = 2 * 1500; i < cut.size(); ++i) EXPECT_NEAR(cut[i], 0.0f, 0.01f);  // ...then goes
 
+    // A pause likewise fades the mix out, and holds the voice where it was.
+    m.Play(a, loop, true, 1.0f);
+    m.Mix(cut.data(), 1000, 44100);
+    m.SetPaused(true);
+    m.Mix(cut.data() + 2000, 2000, 44100);
+    EXPECT_TRUE(m.IsPlaying(a));
+    EXPECT_LE(LargestStep(cut), 0.8f * 6.2831853f * 1000 / 44100 * 1.05f);
+    for (size_t i = 2 * 1500; i < cut.size(); ++i) EXPECT_NEAR(cut[i], 0.0f, 0.01f);
+    const double held = m.Time(a);
+    m.Mix(cut.data(), 1000, 44100);
+    EXPECT_EQ(m.Time(a), held);
+    m.SetPaused(false);
+
     m.Release(a);
     const engine::VoiceId reused = m.Create();
     EXPECT_EQ(reused.index, a.index);
