@@ -165,7 +165,7 @@ void Mixer::Mix(float* out, int frames, int rate) {
     for (Voice& voice : voices_) {
         if (!voice.playing) continue;
         const double step = static_cast<double>(voice.clip->frequency()) / rate;
-        if (!AddClip(out, mixed, step, voice.position, voice.loop, *voice.clip, voice.gain, voice.volume * master_, glide)) {
+        if (!AddClip(out, mixed, step, voice.position, voice.loop, *voice.clip, voice.gain, voice.volume * master_ * kHeadroom, glide)) {
             voice.playing = false;
             voice.gain = 0;
         }

@@ -6,7 +6,8 @@
 //
 // Nothing the game does makes a click: a voice fades in over kFadeSeconds when it starts, volume
 // and pause changes glide over the same time, and a voice stopped or restarted mid-sound keeps
-// sounding as a short fading tail (it no longer counts as playing). The mix then goes through a
+// sounding as a short fading tail (it no longer counts as playing). Voices are summed kHeadroom
+// down, and the mix then goes through a
 // 20 Hz DC blocker and a look-ahead peak limiter that holds it at or under kCeiling: loud moments
 // are turned down smoothly, never clipped.
 #include <array>
@@ -28,6 +29,9 @@ public:
     Mixer() { boxes_.fill(1.0f); }
 
     static constexpr float kFadeSeconds = 0.004f;
+    // Gain staging on the bus: music with a death and a tap over it reach the ceiling, so the
+    // limiter only works when more than that coincides.
+    static constexpr float kHeadroom = 0.7f;          // −3.1 dB
     static constexpr float kCeiling = 0.87f;          // −1.2 dBFS
     static constexpr int kLookaheadFrames = 64;       // the limiter's delay, 1.5 ms at 44.1 kHz
     static constexpr float kReleaseSeconds = 0.08f;   // the limiter letting go again

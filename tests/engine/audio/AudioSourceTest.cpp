@@ -131,7 +131,8 @@ float LargestStep(const std::vector<float>& stereo) {
     return step;
 }
 
-// Below the ceiling the mix is the voices' sum, delayed by the limiter's look-ahead; a voice fades
+// Below the ceiling the mix is the voices' sum under the bus headroom, delayed by the limiter's
+// look-ahead; a voice fades
 // in, ends with its clip, and one cut off mid-sound fades out as a tail instead of clicking.
 TEST(MixerTest, MixesClipsAtTheirVolumeAndStartsAndStopsWithoutAJump) {
     engine::Mixer m;
@@ -143,12 +144,12 @@ TEST(MixerTest, MixesClipsAtTheirVolumeAndStartsAndStopsWithoutAJump) {
     m.Mix(out.data(), 4410 + 200, 44100);
     const int delay = engine::Mixer::kLookaheadFrames - 1;
     for (int i = 1000; i < 4410; i += 37) {
-        EXPECT_NEAR(out[2 * static_cast<size_t>(i + delay)], 1.5f * clip->data()[static_cast<size_t>(i)], 0.02f) << i;
+        EXPECT_NEAR(out[2 * static_cast<size_t>(i + delay)], 1.5f * engine::Mixer::kHeadroom * clip->data()[static_cast<size_t>(i)], 0.02f) << i;
         EXPECT_EQ(out[2 * static_cast<size_t>(i + delay)], out[2 * static_cast<size_t>(i + delay) + 1]);
     }
     EXPECT_NEAR(out[2 * (4410 + 199)], 0.0f, 0.01f);  // past the end
     EXPECT_FALSE(m.IsPlaying(a));
-    EXPECT_LE(LargestStep(out), 1.5f * 0.4f * 6.2831853f * 1000 / 44100 * 1.05f);  // no step beyond the wave's own
+    EXPECT_LE(LargestStep(out), engine::Mixer::kHeadroom * 1.5f * 0.4f * 6.2831853f * 1000 / 44100 * 1.05f);  // no step beyond the wave's own
 
     // Cut mid-sound: no longer playing at once, heard fading out, silent a few milliseconds later.
     auto loop = Sine(1000, 0.8f, 441);
@@ -158,7 +159,7 @@ TEST(MixerTest, MixesClipsAtTheirVolumeAndStartsAndStopsWithoutAJump) {
     m.Stop(a);
     EXPECT_FALSE(m.IsPlaying(a));
     m.Mix(cut.data() + 2000, 2000, 44100);
-    EXPECT_LE(LargestStep(cut), 0.8f * 6.2831853f * 1000 / 44100 * 1.05f);
+    EXPECT_LE(LargestStep(cut), engine::Mixer::kHeadroom * 0.8f * 6.2831853f * 1000 / 44100 * 1.05f);
     EXPECT_GT(std::fabs(cut[2 * 1100]) + std::fabs(cut[2 * 1105]), 0.05f);  // the tail sounds...
     for (size_t i = 2 * 1500; i < cut.size(); ++i) EXPECT_NEAR(cut[i], 0.0f, 0.01f);  // ...then goes
 
@@ -168,7 +169,7 @@ TEST(MixerTest, MixesClipsAtTheirVolumeAndStartsAndStopsWithoutAJump) {
     m.SetPaused(true);
     m.Mix(cut.data() + 2000, 2000, 44100);
     EXPECT_TRUE(m.IsPlaying(a));
-    EXPECT_LE(LargestStep(cut), 0.8f * 6.2831853f * 1000 / 44100 * 1.05f);
+    EXPECT_LE(LargestStep(cut), engine::Mixer::kHeadroom * 0.8f * 6.2831853f * 1000 / 44100 * 1.05f);
     for (size_t i = 2 * 1500; i < cut.size(); ++i) EXPECT_NEAR(cut[i], 0.0f, 0.01f);
     const double held = m.Time(a);
     m.Mix(cut.data(), 1000, 44100);
