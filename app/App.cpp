@@ -22,7 +22,9 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SettingsFile.h"
+#include "engine/platform/PlatformError.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefsError.h"
 #include "engine/render/AtlasSprites.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
@@ -33,6 +35,7 @@
 #include "game/art/GameArt.h"
 #include "game/core/GameSettings.h"
 #include "game/core/MyPlayerPrefs.h"
+#include "game/core/SaveNotice.h"
 #include "game/level/LevelDump.h"
 #include "game/scenes/SceneAssets.h"
 #include "game/scenes/Scenes.h"
@@ -141,9 +144,21 @@ int RunApp(const AppOptions& given) {
     try {
         if (!options.dataDir.empty()) engine::Platform::SetDataFolder(options.dataDir);
         const auto& data = engine::Platform::DataFolder();
-        engine::Platform::OpenLogFile(data);
+        try {
+            engine::Platform::OpenLogFile(data);
+        } catch (const engine::PlatformError& e) {
+            engine::Log::Warning(std::string(e.what()) + "; the log goes to standard error only");
+        }
         engine::Platform::DeviceUniqueIdentifier();
-        prefs = std::make_unique<engine::PlayerPrefs>(data / engine::PlayerPrefs::kFileName);
+        // A store that cannot be opened for writing (a read-only folder, a full disk) still lets
+        // the game start with what it can read; the player is told that progress is not kept.
+        // One held by another copy of the game stops the run instead.
+        try {
+            prefs = std::make_unique<engine::PlayerPrefs>(data / engine::PlayerPrefs::kFileName);
+        } catch (const engine::PrefsError& e) {
+            if (e.kind() != engine::PrefsError::Kind::Failure) throw;
+            prefs = engine::PlayerPrefs::OpenUnsaved(data / engine::PlayerPrefs::kFileName, e.what());
+        }
         engine::PlayerPrefs::SetInstance(prefs.get());
         settings = std::make_unique<engine::SettingsFile>(data / engine::SettingsFile::kFileName, GameSettings::Defaults());
         for (auto& [key, value] : options.settings) settings->Override(key, value);
@@ -216,6 +231,7 @@ int RunApp(const AppOptions& given) {
         return 2;
     }
     engine::SceneManager::LoadScene(first);
+    SaveNotice::Instance();
     if (!headless) engine.realTimeFromClock = true;
 
     int frame = 0;
@@ -249,7 +265,12 @@ int RunApp(const AppOptions& given) {
         PrintLine(runner->report());
         code = runner->exitCode();
     }
-    prefs->Save();
+    // A headless run (a check, a replay, a script) whose progress was not all kept must not
+    // pass as a success.
+    if (!prefs->Save() && headless && code == 0) {
+        engine::Log::Error("progress could not be saved: " + prefs->LastSaveError());
+        code = 1;
+    }
     GameSettings::Install(nullptr);
     return code;
 }
