@@ -14,8 +14,8 @@ float OnePoleCoefficient(float cutoff) {
     return 1.0f - std::exp(-kTwoPi * std::min(cutoff, Synth::kRate * 0.45f) / Synth::kRate);
 }
 
-// The band-limited step: what a jump of the naive square or saw should have been, tabulated at kBlepPhases points per sample over
-// ±kBlepHalfWidth samples. Its low-pass (a Blackman-Harris windowed sinc, -6 dB at 0.42 of the
+// The band-limited step: what a jump of the naive square or saw should have been, tabulated at
+// kBlepPhases points per sample over ±kBlepHalfWidth samples. Its low-pass (a Blackman-Harris windowed sinc, -6 dB at 0.42 of the
 // rate) stops before the Nyquist frequency, so harmonics above it are left out rather than
 // folded back; the band 18..22 kHz loses a little brightness, which is the price.
 constexpr int kBlepHalfWidth = 16;
