@@ -2,13 +2,17 @@
 
 #include <SDL2/SDL_timer.h>
 
+#include <stdlib.h>
+
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "app/ReplaySession.h"
 #include "app/script/Script.h"
@@ -37,6 +41,7 @@
 #include "game/core/MyPlayerPrefs.h"
 #include "game/core/SaveNotice.h"
 #include "game/level/LevelDump.h"
+#include "game/scenes/GameScene.h"
 #include "game/scenes/SceneAssets.h"
 #include "game/scenes/Scenes.h"
 
@@ -83,6 +88,40 @@ int RenderClip(const AppOptions& options) {
     return 0;
 }
 
+// A data folder of its own for one run, removed afterwards, so a check or a render never touches the player's.
+class ScratchDataFolder {
+public:
+    ScratchDataFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "inchworm-check-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchDataFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    ScratchDataFolder(const ScratchDataFolder&) = delete;
+    ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Arguments that cannot make a run: the exit code (2, or 1 for a broken level list) and the line
+// to print; code 0 when the run can go ahead.
+std::pair<int, std::string> BadArguments(const AppOptions& o) {
+    if (o.bot && !o.replay.empty()) return {2, "--bot plays the level itself and cannot be combined with --replay"};
+    if (o.bot && !o.level) return {2, "--bot needs the level to play: --level N"};
+    if (!o.level) return {0, {}};
+    const auto list = GameScene::LoadLevels(std::filesystem::path(o.assetsDir) / "levels");
+    if (!list.error.empty()) return {1, list.error};
+    const int count = static_cast<int>(list.levels.size());
+    if (*o.level < 0 || *o.level >= count)
+        return {2, "--level " + std::to_string(*o.level) + ": no such level, the level list holds levels 0 to " +
+                       std::to_string(count - 1)};
+    return {0, {}};
+}
+
 }  // namespace
 
 int RunApp(const AppOptions& given) {
@@ -117,6 +156,12 @@ int RunApp(const AppOptions& given) {
             return 1;
         }
     }
+    if (options.dumpLevel.empty()) {
+        if (const auto [code, line] = BadArguments(options); code != 0) {
+            engine::Log::Error(line);
+            return code;
+        }
+    }
     std::optional<Replay> replay;
     if (!options.replay.empty()) {
         auto loaded = Replay::Load(options.replay);
@@ -139,10 +184,19 @@ int RunApp(const AppOptions& given) {
 
     // Storage first: without a readable device identifier no stored progress can be trusted, so
     // the game stops with the reason instead of starting over on the player's behalf.
+    std::optional<ScratchDataFolder> scratch;
+    if ((options.bot || renderMix) && options.dataDir.empty()) {
+        scratch.emplace();
+        if (scratch->path().empty()) {
+            engine::Log::Error("no temporary folder for the run's data");
+            return 1;
+        }
+    }
     std::unique_ptr<engine::PlayerPrefs> prefs;
     std::unique_ptr<engine::SettingsFile> settings;
     try {
-        if (!options.dataDir.empty()) engine::Platform::SetDataFolder(options.dataDir);
+        if (scratch) engine::Platform::SetDataFolder(scratch->path());
+        else if (!options.dataDir.empty()) engine::Platform::SetDataFolder(options.dataDir);
         const auto& data = engine::Platform::DataFolder();
         try {
             engine::Platform::OpenLogFile(data);
@@ -173,7 +227,7 @@ int RunApp(const AppOptions& given) {
         engine::Log::Error(e.what());
         return 1;
     }
-    const bool headless = options.headless || replay;
+    const bool headless = options.headless || replay || options.bot;
     engine::Audio::Init(renderMix  ? engine::Audio::Backend::Capture
                         : headless ? engine::Audio::Backend::Headless
                                    : engine::Audio::Backend::Device);
@@ -209,9 +263,12 @@ int RunApp(const AppOptions& given) {
     }
 
     RegisterScenes();
-    const auto mode = replay ? ReplaySession::Mode::Play
-                             : (!options.record.empty() ? ReplaySession::Mode::Record : ReplaySession::Mode::Live);
-    ReplaySession session(engine, mode, options.record, replay);
+    const auto mode = replay         ? ReplaySession::Mode::Play
+                      : options.bot  ? ReplaySession::Mode::Bot
+                      : !options.record.empty() ? ReplaySession::Mode::Record
+                                                : ReplaySession::Mode::Live;
+    const bool reports = mode == ReplaySession::Mode::Play || mode == ReplaySession::Mode::Bot;
+    ReplaySession session(engine, mode, options.record, replay, options.seed);
     if (window) {
         window->onEvent = [&](const SDL_Event& e) {
             session.Observe(e);
@@ -241,7 +298,7 @@ int RunApp(const AppOptions& given) {
         dt = session.BeforeFrame(dt);
         engine.Frame(dt);
         ++frame;
-        if (session.done() && mode == ReplaySession::Mode::Play) break;
+        if (session.done() && reports) break;
         // A window without vertical sync would spin: leave the rest of a 240 Hz frame to others.
         if (!headless && !window->vsync()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -259,7 +316,11 @@ int RunApp(const AppOptions& given) {
     if (!options.screenshot.empty()) {
         if (!renderer || !renderer->SaveScreenshot(options.screenshot)) code = 1;
     }
-    if (mode == ReplaySession::Mode::Play) PrintLine(session.done() ? session.resultLine() : "result: timeout");
+    if (reports) {
+        const std::string line = session.done() ? session.resultLine() : "result: timeout";
+        PrintLine(line);
+        if (mode == ReplaySession::Mode::Bot && line.rfind("result: finished", 0) != 0) code = 1;
+    }
     if (runner) {
         runner->Stop(engine.quitRequested ? "the game quit" : "the frame limit was reached");
         PrintLine(runner->report());
