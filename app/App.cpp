@@ -88,7 +88,8 @@ int RenderClip(const AppOptions& options) {
     return 0;
 }
 
-// A data folder of its own for one run, removed afterwards, so a check or a render never touches the player's.
+// A data folder of its own for one run, removed afterwards, so a check or a render never touches
+// the player's.
 class ScratchDataFolder {
 public:
     ScratchDataFolder() {
