@@ -4,12 +4,14 @@
 
 #include <stdlib.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <future>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -20,6 +22,7 @@
 #include "engine/analytics/AnalyticsService.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClipLibrary.h"
+#include "engine/audio/WavFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
@@ -64,7 +67,34 @@ float RealFrameSeconds() {
     return dt;
 }
 
-// A data folder of its own for one run, removed afterwards, so a check never touches the player's.
+constexpr std::string_view kMixPrefix = "mix:";
+
+// --render-audio NAME: one clip as the game synthesises it, without a window, store or engine.
+int RenderClip(const AppOptions& options) {
+    engine::AudioClipLibrary library;
+    try {
+        library.LoadSynthFolder(std::filesystem::path(options.assetsDir) / "sfx");
+    } catch (const std::exception& e) {
+        engine::Log::Error(e.what());
+        return 1;
+    }
+    const engine::AudioClipPtr clip = library.Find(options.renderAudio);
+    if (!clip) {
+        std::string names;
+        for (const std::string& n : library.names()) names += (names.empty() ? "" : ", ") + n;
+        std::fprintf(stderr, "--render-audio: no clip \"%s\" (clips: %s; or mix:SCENE)\n", options.renderAudio.c_str(), names.c_str());
+        return 2;
+    }
+    std::string error;
+    if (!engine::WavFile::Write(options.audioOut, clip->channels(), clip->frequency(), clip->data(), &error)) {
+        engine::Log::Error(error);
+        return 1;
+    }
+    return 0;
+}
+
+// A data folder of its own for one run, removed afterwards, so a check or a render never touches
+// the player's.
 class ScratchDataFolder {
 public:
     ScratchDataFolder() {
@@ -100,7 +130,17 @@ std::pair<int, std::string> BadArguments(const AppOptions& o) {
 
 }  // namespace
 
-int RunApp(const AppOptions& options) {
+int RunApp(const AppOptions& given) {
+    AppOptions options = given;
+    const bool renderMix = options.renderAudio.starts_with(kMixPrefix);
+    if (!options.renderAudio.empty() && !renderMix) return RenderClip(options);
+    if (renderMix) {
+        // What a headless run of the scene plays: its frames cover the asked length.
+        options.headless = true;
+        options.scene = options.renderAudio.substr(kMixPrefix.size());
+        options.frames = static_cast<int>(std::ceil(options.seconds / options.frameTime));
+    }
+
     if (!options.dumpLevel.empty()) {
         // The level's own pictures and the game's templates, without a store or a window.
         engine::AtlasBuilder builder;
@@ -158,10 +198,10 @@ int RunApp(const AppOptions& options) {
     // Storage first: without a readable device identifier no stored progress can be trusted, so
     // the game stops with the reason instead of starting over on the player's behalf.
     std::optional<ScratchDataFolder> scratch;
-    if (options.bot && options.dataDir.empty()) {
+    if ((options.bot || renderMix) && options.dataDir.empty()) {
         scratch.emplace();
         if (scratch->path().empty()) {
-            engine::Log::Error("no temporary folder for the check's data");
+            engine::Log::Error("no temporary folder for the run's data");
             return 1;
         }
     }
@@ -210,7 +250,9 @@ int RunApp(const AppOptions& options) {
     engine::AnalyticsService::SetCurrent(&analytics);
 
     const bool headless = options.headless || replay || options.bot;
-    engine::Audio::Init(headless ? engine::Audio::Backend::Headless : engine::Audio::Backend::Device);
+    engine::Audio::Init(renderMix  ? engine::Audio::Backend::Capture
+                        : headless ? engine::Audio::Backend::Headless
+                                   : engine::Audio::Backend::Device);
 
     engine::Engine engine;
     // Systems in the order their phases need: the window polls events before input reads them.
@@ -309,6 +351,15 @@ int RunApp(const AppOptions& options) {
     }
 
     int code = 0;
+    if (renderMix) {
+        std::vector<float> mix = engine::Audio::TakeCapture();
+        mix.resize(2 * static_cast<size_t>(std::lround(options.seconds * engine::Audio::kDeviceRate)), 0.0f);
+        std::string error;
+        if (!engine::WavFile::Write(options.audioOut, 2, engine::Audio::kDeviceRate, mix, &error)) {
+            engine::Log::Error(error);
+            code = 1;
+        }
+    }
     if (!options.screenshot.empty()) {
         if (!renderer || !renderer->SaveScreenshot(options.screenshot)) code = 1;
     }

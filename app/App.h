@@ -27,6 +27,11 @@ struct AppOptions {
     std::string script;           // steps to run (ScriptRunner); the exit code is the script's
     std::optional<std::chrono::system_clock::time_point> clock;  // the wall clock at start
     std::optional<uint64_t> adsSeed;  // the simulated ad network's generator; none: from the clock
+    // Write sound to audioOut (16-bit WAV) and exit: a clip by name, or "mix:SCENE", what a
+    // headless run of that scene plays over `seconds`.
+    std::string renderAudio;
+    std::string audioOut;
+    float seconds = 10;
 };
 
 // Runs the game until it quits or the frame count is reached; returns the process exit code: 2 for
