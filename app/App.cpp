@@ -31,6 +31,10 @@
 #include "game/core/GameSettings.h"
 #include "game/core/MyPlayerPrefs.h"
 #include "game/level/LevelDump.h"
+#include "game/level/LevelFile.h"
+#include "game/scenes/EditorSession.h"
+#include "game/scenes/GameScene.h"
+#include "game/scenes/LevelEditorScene.h"
 #include "game/scenes/Scenes.h"
 
 namespace inchworm {
@@ -83,6 +87,15 @@ int RunApp(const AppOptions& options) {
         }
         replay = std::move(std::get<Replay>(loaded));
     }
+    std::shared_ptr<LevelData> levelFile;
+    if (!options.levelFile.empty()) {
+        LevelFile::Result loaded = LevelFile::Load(options.levelFile);
+        if (auto* error = std::get_if<LevelFileError>(&loaded)) {
+            engine::Log::Error(error->message);
+            return 2;
+        }
+        levelFile = std::make_shared<LevelData>(std::move(std::get<LevelData>(loaded)));
+    }
     if (options.clock) engine::WallClock::Set(*options.clock);
 
     // The process-wide pictures and sounds go when the run does (after its engine), so runs that
@@ -96,7 +109,7 @@ int RunApp(const AppOptions& options) {
 
     // Storage first: without a readable device identifier no stored progress can be trusted, so
     // the game stops with the reason instead of starting over on the player's behalf.
-    std::unique_ptr<engine::PlayerPrefs> prefs;
+    std::unique_ptr<engine::PlayerPrefs> prefs, scratchPrefs;
     std::unique_ptr<engine::SettingsFile> settings;
     try {
         if (!options.dataDir.empty()) engine::Platform::SetDataFolder(options.dataDir);
@@ -108,6 +121,15 @@ int RunApp(const AppOptions& options) {
         settings = std::make_unique<engine::SettingsFile>(data / engine::SettingsFile::kFileName, GameSettings::Defaults());
         for (auto& [key, value] : options.settings) settings->Override(key, value);
         GameSettings::Install(settings.get());
+        if (levelFile) {
+            // A level outside the list has no place in the player's progress: it plays over a
+            // scratch store, made fresh for the run.
+            const auto scratch = data / "editor" / "level-file.db";
+            std::filesystem::create_directories(scratch.parent_path());
+            for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(scratch.string() + suffix);
+            scratchPrefs = std::make_unique<engine::PlayerPrefs>(scratch);
+            engine::PlayerPrefs::SetInstance(scratchPrefs.get());
+        }
 
         // Designer data: shipped files, so a fault here is reported and stops the run.
         SetAssetsFolder(options.assetsDir);
@@ -163,8 +185,17 @@ int RunApp(const AppOptions& options) {
         };
     }
 
+    EditorSession::recordNextAttempt = [&session](const std::string& file) { session.RecordNext(file); };
     std::string first = options.scene.empty() ? engine::SceneManager::NameOf(0) : options.scene;
-    if (options.level || replay) {
+    if (!options.editFile.empty()) {
+        LevelEditorScene::SetEditFile(std::filesystem::path(options.editFile));
+        if (options.scene.empty()) first = EditorSession::kEditorScene;
+    }
+    GameScene::playedLevel = levelFile;
+    if (levelFile) {
+        MyPlayerPrefs::SetValue(MyPlayerPrefs::Variables::CurrentLevel, 0);
+        first = "Game";
+    } else if (options.level || replay) {
         const int level = options.level ? *options.level : replay->level;
         MyPlayerPrefs::SetValue(MyPlayerPrefs::Variables::CurrentLevel, level);
         first = "Game";
@@ -198,7 +229,10 @@ int RunApp(const AppOptions& options) {
         PrintLine(runner->report());
         code = runner->exitCode();
     }
-    prefs->Save();
+    GameScene::playedLevel.reset();
+    LevelEditorScene::SetEditFile(std::nullopt);
+    EditorSession::recordNextAttempt = nullptr;
+    engine::PlayerPrefs::Instance().Save();
     GameSettings::Install(nullptr);
     return code;
 }

@@ -19,6 +19,8 @@ struct AppOptions {
     std::string screenshot;       // save the frame after the last one as this PNG
     std::string dumpLevel;        // build this level file headless, print its objects, exit
     std::optional<int> level;     // play this level index (with a replay)
+    std::string levelFile;        // play this level file instead of one of the list (with a replay)
+    std::string editFile;         // the level editor opens and saves this file
     std::string replay;           // play this recording of an attempt headless and print its result
     std::string record;           // save the player's first attempt at a level to this file
     std::string script;           // steps to run (ScriptRunner); the exit code is the script's

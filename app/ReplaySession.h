@@ -32,6 +32,8 @@ public:
     float BeforeFrame(float frameSeconds);
     // Every window event, in Record mode, before the input layer sees it.
     void Observe(const SDL_Event& event);
+    // Live mode: records the next attempt (from the next level start) to `path`, then goes on live.
+    void RecordNext(std::string path);
 
     // Play mode: set once the attempt has ended (or timed out); the line to print.
     bool done() const { return done_; }
@@ -51,6 +53,7 @@ private:
     Replay recording_;
     bool recording_active_ = false;
     bool recorded_ = false;
+    bool backToLive_ = false;  // a RecordNext recording: live again once it is saved
     std::optional<Replay> replay_;
     size_t nextEvent_ = 0;
     size_t frame_ = 0;       // Play: frames fed so far; Record: frames recorded

@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", o.screenshot, "Save the last frame as this PNG (with --frames; offscreen when headless)");
     cli.add_option("--dump-level", o.dumpLevel, "Build this level file headless, print its objects as JSON lines, exit");
     cli.add_option("--level", o.level, "Play this level index (zero-based)")->check(CLI::NonNegativeNumber);
+    cli.add_option("--level-file", o.levelFile, "Play this level file instead of one of the level list (with --replay)");
+    cli.add_option("--edit", o.editFile, "Open this level file in the level editor (--scene LevelEditor); Save writes it");
     cli.add_option("--replay", o.replay, "Play this recorded attempt headless and print its result");
     cli.add_option("--record", o.record, "Save your first attempt at a level to this file");
     std::string clock;

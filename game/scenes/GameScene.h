@@ -30,6 +30,11 @@ public:
     static LevelList LoadLevels(const std::filesystem::path& levelsFolder);
     static std::string LevelFileName(int index);  // "level00.json"
 
+    // A level played in place of the list's: a level file named on the command line, or the
+    // editor's test play. "Game" then plays it in the controller's test-level mode, as the only
+    // level. Empty: the list's current level.
+    static inline std::shared_ptr<LevelData> playedLevel;
+
     static void Build();
     static void BuildSandbox();
 

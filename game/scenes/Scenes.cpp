@@ -13,6 +13,7 @@
 #include "game/scenes/ObstacleVariants.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/HudTemplates.h"
+#include "game/scenes/LevelEditorScene.h"
 #include "game/scenes/LevelSelectScene.h"
 #include "game/scenes/MapTemplates.h"
 #include "game/scenes/PlaceholderScene.h"
@@ -67,4 +68,5 @@ void RegisterScenes() {
     Placeholder("MultiplayerMenu");
     Placeholder("MultiplayerLevel");
     engine::SceneManager::Register("Sandbox", [](engine::Scene&) { GameScene::BuildSandbox(); });
+    engine::SceneManager::Register("LevelEditor", [](engine::Scene&) { LevelEditorScene::Build(); });
 }
