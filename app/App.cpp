@@ -35,6 +35,7 @@
 #include "game/scenes/EditorSession.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/LevelEditorScene.h"
+#include "game/scenes/SceneAssets.h"
 #include "game/scenes/Scenes.h"
 
 namespace inchworm {
