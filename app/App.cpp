@@ -127,7 +127,7 @@ int RunApp(const AppOptions& options) {
             // scratch store, made fresh for the run.
             const auto scratch = data / "editor" / "level-file.db";
             std::filesystem::create_directories(scratch.parent_path());
-            for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(scratch.string() + suffix);
+            for (const char* suffix : {"", "-wal", "-shm", ".lock"}) std::filesystem::remove(scratch.string() + suffix);
             scratchPrefs = std::make_unique<engine::PlayerPrefs>(scratch);
             engine::PlayerPrefs::SetInstance(scratchPrefs.get());
         }

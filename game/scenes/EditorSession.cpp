@@ -19,7 +19,7 @@ namespace {
 
 void RemoveStoreFiles(const std::filesystem::path& file) {
     std::error_code ignored;
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix, ignored);
+    for (const char* suffix : {"", "-wal", "-shm", ".lock"}) std::filesystem::remove(file.string() + suffix, ignored);
 }
 
 std::filesystem::path ScratchFile(const std::filesystem::path& dataFolder) { return dataFolder / "editor" / "test-play.db"; }

@@ -136,14 +136,14 @@ void BuildTopBar(GameObject* canvas, LevelEditor* editor) {
         {"BtnRedo", "Redo", "ui_button_blue", [editor] { editor->Redo(); }},
         {"BtnSave", "Save", "ui_button_green", [editor] { editor->Save(); }},
     };
-    float x = 410;
-    const Vector2 size{150, 72};
+    float x = 400;
+    const Vector2 size{142, 72};
     for (const Item& item : before) {
         TextButton(bar, item.name, item.text, item.face, {0, 0.5f}, {x, 0}, size, 24)->onClick.AddListener(item.click);
-        x += size.x + 10;
+        x += size.x + 8;
     }
     editor->fldSaveAs = Field(bar, "FldSaveAs", {0, 0.5f}, {x, 0}, {240, 60}, "level name");
-    x += 250;
+    x += 248;
     engine::ui::InputField* name = editor->fldSaveAs.get();
     const Item after[] = {
         {"BtnSaveAs", "Save as", "ui_button_green", [editor, name] { editor->SaveAs(name->text()); }},
@@ -153,7 +153,7 @@ void BuildTopBar(GameObject* canvas, LevelEditor* editor) {
     };
     for (const Item& item : after) {
         TextButton(bar, item.name, item.text, item.face, {0, 0.5f}, {x, 0}, size, 24)->onClick.AddListener(item.click);
-        x += size.x + 10;
+        x += size.x + 8;
     }
 }
 
@@ -205,12 +205,12 @@ void BuildRows(GameObject* panel, LevelEditor* editor, std::vector<LevelEditor::
         row.property = p;
         Caption(panel, "Lbl" + p.name, p.label, {20, y}, {150, kRow - 4}, 24);
         if (p.toggle) {
-            engine::ui::Button* b = TextButton(panel, "Btn" + p.name, "", "ui_button_blue", {0, 1}, {180, y}, {120, kRow - 4}, 22);
+            engine::ui::Button* b = TextButton(panel, "Btn" + p.name, "", "ui_button_blue", {0, 1}, {170, y}, {120, kRow - 4}, 22);
             row.value = b->gameObject()->GetComponentInChildren<engine::ui::Text>();
             const size_t index = rows.size();
             b->onClick.AddListener([editor, &rows, index] { editor->ApplyProperty(rows[index], ""); });
         } else {
-            engine::ui::InputField* f = Field(panel, "Fld" + p.name, {0, 1}, {180, y}, {260, kRow - 4});
+            engine::ui::InputField* f = Field(panel, "Fld" + p.name, {0, 1}, {170, y}, {265, kRow - 4});
             row.field = f;
             const size_t index = rows.size();
             f->onEndEdit.AddListener([editor, &rows, index](const std::string& text) { editor->ApplyProperty(rows[index], text); });

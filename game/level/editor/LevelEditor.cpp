@@ -258,7 +258,7 @@ void LevelEditor::Start() {
             nrt->sizeDelta = {120, 36};
             auto* t = n->AddComponent<engine::ui::Text>();
             t->fontSize = 26;
-            t->color = {1, 1, 1, 0.85f};
+            t->color = {0.1f, 0.1f, 0.2f, 0.8f};
             t->alignment = engine::ui::Text::Anchor::MiddleLeft;
             t->raycastTarget = false;
             rulers_.emplace_back(t);
@@ -623,9 +623,11 @@ bool LevelEditor::SaveAs(const std::string& name) {
         SetStatus("Not saved: " + error->message);
         return false;
     }
+    // Later saves go to the new file, as in any editor.
+    editFile = EditorFiles::SaveAsPath(dataFolder, name);
     doc.MarkSaved();
     Refresh();
-    SetStatus("Saved " + EditorFiles::SaveAsPath(dataFolder, name)->string());
+    SetStatus("Saved " + editFile->string());
     return true;
 }
 

@@ -64,7 +64,7 @@ public:
     };
     std::vector<Row> levelRows, layerRows;
     std::filesystem::path dataFolder;             // "Save as" writes into <dataFolder>/levels
-    std::optional<std::filesystem::path> editFile;  // "Save" writes here (--edit)
+    std::optional<std::filesystem::path> editFile;  // "Save" writes here (--edit, or the last "Save as")
     // The session's part: play (record: save the attempt as a replay), and the checker's line.
     std::function<void(const LevelData&, bool record)> onPlay;
     std::function<std::string(const LevelData&)> onCheck;
