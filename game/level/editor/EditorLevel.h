@@ -4,8 +4,8 @@
 //
 // Cell order matters to the game (it is the creation order of the obstacles, so "the first X the
 // engine finds" and the bot's obstacle order follow it). Cells keep the order they were loaded
-// in; a new cell goes after every cell of its column or a lower one. An unedited level therefore
-// saves unchanged.
+// in; a new cell goes just before the first cell of a greater column (at the end when there is
+// none), so a level kept in column order stays in it. An unedited level therefore saves unchanged.
 #include <cstddef>
 #include <deque>
 #include <filesystem>
