@@ -301,6 +301,7 @@ void LevelEditorScene::Build() {
     GameObject* area = H::Stretch(canvas, "MapArea")->gameObject();
     area->AddComponent<engine::ui::Image>()->color = {0, 0, 0, 0};
     editor->mapArea = area;
+    area->AddComponent<MapWheel>()->editor = editor;
     editor->overlay = H::Stretch(canvas, "MapMarks")->gameObject();
     BuildTopBar(canvas, editor);
     BuildPalette(canvas, editor);

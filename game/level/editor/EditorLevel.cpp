@@ -133,9 +133,10 @@ std::optional<std::filesystem::path> SaveAsPath(const std::filesystem::path& dat
 std::optional<LevelFileError> SaveAs(const LevelData& level, const std::filesystem::path& dataFolder, std::string_view name) {
     const auto path = SaveAsPath(dataFolder, name);
     if (!path) {
-        return LevelFileError{LevelFileError::Kind::Unwritable, std::string(name), "",
-                              "\"" + std::string(name) + "\": a level name is 1 to " + std::to_string(kMaxNameLength) +
-                                  " letters, digits, - and _"};
+        std::string message = "\"";
+        message.append(name);
+        message += "\": a level name is 1 to " + std::to_string(kMaxNameLength) + " letters, digits, - and _";
+        return LevelFileError{LevelFileError::Kind::Unwritable, std::string(name), "", std::move(message)};
     }
     std::error_code ec;
     std::filesystem::create_directories(path->parent_path(), ec);

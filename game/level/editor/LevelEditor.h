@@ -22,6 +22,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/PointerHandlers.h"
 #include "engine/ui/Text.h"
 #include "game/level/LevelGenerator.h"
 #include "game/level/TileMap.h"
@@ -142,4 +143,13 @@ private:
     std::vector<engine::Ref<engine::GameObject>> stripes_;  // pooled column marks
     std::vector<engine::Ref<engine::ui::Text>> rulers_;     // pooled column numbers
     engine::Ref<engine::GameObject> cursorMark_;
+};
+
+// On the map's UI rectangle: the mouse wheel over the map zooms the editor's view.
+class MapWheel : public engine::Component, public engine::ui::IScrollHandler {
+public:
+    engine::Ref<LevelEditor> editor;
+    void OnScroll(engine::ui::PointerEventData& data) override {
+        if (editor) editor->Zoom(data.scrollDelta.y);
+    }
 };
