@@ -1,5 +1,7 @@
 #include "game/level/editor/Palette.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/render/SpriteRenderer.h"
@@ -45,13 +47,16 @@ bool Palette::KindOf(const engine::GameObject& g, TileType& kind) {
 }
 
 std::string Palette::PictureOf(const engine::GameObject& tpl) {
+    // Large and not too thin: a rope or an arm squeezed into a cell shows nothing.
     std::string best;
-    float area = 0;
+    float bestScore = 0;
     for (const engine::SpriteRenderer* r : tpl.GetComponentsInChildren<engine::SpriteRenderer>(true)) {
         if (!r->sprite()) continue;
-        const float a = r->sprite()->rect.width * r->sprite()->rect.height;
-        if (a > area) {
-            area = a;
+        const float w = r->sprite()->rect.width, h = r->sprite()->rect.height;
+        if (w <= 0 || h <= 0) continue;
+        const float score = w * h * std::min(w, h) / std::max(w, h);
+        if (score > bestScore) {
+            bestScore = score;
             best = r->sprite()->name;
         }
     }

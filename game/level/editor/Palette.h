@@ -27,7 +27,7 @@ public:
     // The kind of hazard a template copies, judged by its components; false for none (a template
     // that is no obstacle).
     static bool KindOf(const engine::GameObject& tpl, TileEditor::TileType& kind);
-    // The largest picture in the template: what a cell shows.
+    // The template's largest picture that is not a thin strip: what a cell shows.
     static std::string PictureOf(const engine::GameObject& tpl);
 
     Palette() = delete;
