@@ -11,6 +11,8 @@
 #include "engine/ui/Button.h"
 #include "game/core/MyPlayerPrefs.h"
 #include "game/core/Settings.h"
+#include "game/level/LevelFile.h"
+#include "game/level/editor/LevelEditor.h"
 #include "game/play/GameController.h"
 #include "game/play/WinMenu.h"
 #include "game/scenes/GameScene.h"
@@ -127,6 +129,23 @@ void EditorSession::OnSceneLoaded(engine::Scene& scene) {
     });
 }
 
+std::string EditorSession::Check(const LevelData& level) {
+    if (!startCheck) return "No checker in this run";
+    const std::filesystem::path file = dataFolder / "editor" / "check.json";
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (auto error = LevelFile::Save(level, file)) return "Cannot check: " + error->message;
+    std::string error;
+    check_ = startCheck(file, error);  // a check still running gives way to the new one
+    return check_ ? "Checking: the bot plays the level..." : "Cannot check: " + error;
+}
+
 void EditorSession::Update() {
     if (playing_ && engine::Input::GetKeyDown("escape")) EndPlay();
+    std::string line;
+    if (check_ && check_->Poll(line)) {
+        check_.reset();
+        if (auto* editor = engine::FindObjectOfType<LevelEditor>()) editor->SetStatus("Check: " + line);
+        else status = "Check: " + line;
+    }
 }

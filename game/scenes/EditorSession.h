@@ -21,6 +21,13 @@ class PlayerPrefs;
 class Scene;
 }  // namespace engine
 
+// A level check running apart from the editor; Poll is true once, with the checker's result line.
+class LevelCheckRun {
+public:
+    virtual ~LevelCheckRun() = default;
+    virtual bool Poll(std::string& resultLine) = 0;
+};
+
 class EditorSession : public engine::Component {
 public:
     static constexpr const char* kEditorScene = "LevelEditor";
@@ -33,6 +40,12 @@ public:
 
     // Installed by the program: start saving the next level attempt as a replay.
     static inline std::function<void(const std::string& replayFile)> recordNextAttempt;
+
+    // Installed by the program: start the level checker on a level file; none, with the reason.
+    static inline std::function<std::unique_ptr<LevelCheckRun>(const std::filesystem::path& levelFile, std::string& error)>
+        startCheck;
+    // Saves `level` for the checker and starts it; the result goes to the editor's status line.
+    std::string Check(const LevelData& level);
 
     // The editor's state while it is away.
     std::optional<EditorLevel> doc;
@@ -60,6 +73,7 @@ private:
     void RestoreStore();
 
     bool playing_ = false;
+    std::unique_ptr<LevelCheckRun> check_;
     engine::PlayerPrefs* playerStore_ = nullptr;
     std::unique_ptr<engine::PlayerPrefs> scratch_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -308,6 +308,7 @@ void LevelEditorScene::Build() {
     BuildProperties(canvas, editor);
     BuildInspector(canvas, editor);
 
+    editor->onCheck = [session](const LevelData& level) { return session->Check(level); };
     engine::Ref<LevelEditor> ref = editor;
     editor->onPlay = [ref, session](const LevelData& level, bool record) {
         if (!ref) return;

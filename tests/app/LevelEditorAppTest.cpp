@@ -27,6 +27,7 @@ std::string RunEditor(const TempFolder& data, const std::string& script, inchwor
     o.assetsDir = kAssets;
     o.script = (data / "steps.script").string();
     if (o.scene.empty() && o.levelFile.empty()) o.scene = "LevelEditor";
+    o.checker = std::string(INCHWORM_BINARY_DIR) + "/app/inchworm";
     testing::internal::CaptureStdout();
     inchworm::RunApp(o);
     return testing::internal::GetCapturedStdout();
@@ -95,6 +96,8 @@ TEST(LevelEditorApp, ScriptedEditSavesAValidLevelAndUndoesToTheEmptyMap) {
                                 "expect-text LblInspType \"Finish (marker)\"\n"
                                 "click FldSaveAs\ntype test1\nclick BtnSaveAs\n"
                                 "expect-text LblTitle test1.json\n"
+                                "click BtnCheck\n"
+                                "until-text LblStatus \"Check: result: finished time=14\" 120\n"
                                 "click BtnUndo\nclick BtnUndo\n"
                                 "expect-text LblInspTemplate \"0 cells in the level\"\n"
                                 "click BtnUndo\n"
@@ -109,6 +112,17 @@ TEST(LevelEditorApp, ScriptedEditSavesAValidLevelAndUndoesToTheEmptyMap) {
     EXPECT_EQ(level.cells[1].type, TileEditor::TileType::Finish);
     EXPECT_EQ(level.cells[1].coord.x, 30);
     EXPECT_EQ(level.fieldSize.x, 30);
+
+    // The checker plays the saved file as the Check button did.
+    inchworm::AppOptions check;
+    check.headless = true;
+    check.assetsDir = kAssets;
+    check.levelFile = (data / "levels" / "test1.json").string();
+    check.bot = true;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(inchworm::RunApp(check), 0);
+    const std::string line = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(line.rfind("result: finished time=", 0), 0u) << line;
 }
 
 TEST(LevelEditorApp, BadValuesAndNamesAreRefusedWithTheReason) {

@@ -68,7 +68,7 @@ public:
     std::optional<std::filesystem::path> editFile;  // "Save" writes here (--edit, or the last "Save as")
     // The session's part: play (record: save the attempt as a replay), and the checker's line.
     std::function<void(const LevelData&, bool record)> onPlay;
-    std::function<std::string(const LevelData&)> onCheck;
+    std::function<std::string(const LevelData&)> onCheck;  // the line to show at once
 
     // State.
     EditorLevel doc;
