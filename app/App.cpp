@@ -15,6 +15,7 @@
 #include <thread>
 #include <utility>
 
+#include "app/LevelCheckProcess.h"
 #include "app/ReplaySession.h"
 #include "app/script/Script.h"
 #include "app/script/ScriptRunner.h"
@@ -46,7 +47,10 @@
 #include "game/core/MyPlayerPrefs.h"
 #include "game/core/SaveNotice.h"
 #include "game/level/LevelDump.h"
+#include "game/level/LevelFile.h"
+#include "game/scenes/EditorSession.h"
 #include "game/scenes/GameScene.h"
+#include "game/scenes/LevelEditorScene.h"
 #include "game/scenes/SceneAssets.h"
 #include "game/scenes/Scenes.h"
 
@@ -117,7 +121,8 @@ private:
 // to print; code 0 when the run can go ahead.
 std::pair<int, std::string> BadArguments(const AppOptions& o) {
     if (o.bot && !o.replay.empty()) return {2, "--bot plays the level itself and cannot be combined with --replay"};
-    if (o.bot && !o.level) return {2, "--bot needs the level to play: --level N"};
+    if (o.bot && !o.level && o.levelFile.empty()) return {2, "--bot needs the level to play: --level N or --level-file FILE"};
+    if (o.level && !o.levelFile.empty()) return {2, "--level and --level-file name two levels; give one"};
     if (!o.level) return {0, {}};
     const auto list = GameScene::LoadLevels(std::filesystem::path(o.assetsDir) / "levels");
     if (!list.error.empty()) return {1, list.error};
@@ -184,6 +189,15 @@ int RunApp(const AppOptions& given) {
         }
         replay = std::move(std::get<Replay>(loaded));
     }
+    std::shared_ptr<LevelData> levelFile;
+    if (!options.levelFile.empty()) {
+        LevelFile::Result loaded = LevelFile::Load(options.levelFile);
+        if (auto* error = std::get_if<LevelFileError>(&loaded)) {
+            engine::Log::Error(error->message);
+            return 2;
+        }
+        levelFile = std::make_shared<LevelData>(std::move(std::get<LevelData>(loaded)));
+    }
     if (options.clock) engine::WallClock::Set(*options.clock);
 
     // The process-wide pictures and sounds go when the run does (after its engine), so runs that
@@ -205,7 +219,7 @@ int RunApp(const AppOptions& given) {
             return 1;
         }
     }
-    std::unique_ptr<engine::PlayerPrefs> prefs;
+    std::unique_ptr<engine::PlayerPrefs> prefs, scratchPrefs;
     std::unique_ptr<engine::SettingsFile> settings;
     std::future<engine::AtlasCache::Result> artJob;
     std::future<void> soundJob;
@@ -232,6 +246,15 @@ int RunApp(const AppOptions& given) {
         settings = std::make_unique<engine::SettingsFile>(data / engine::SettingsFile::kFileName, GameSettings::Defaults());
         for (auto& [key, value] : options.settings) settings->Override(key, value);
         GameSettings::Install(settings.get());
+        if (levelFile) {
+            // A level outside the list has no place in the player's progress: it plays over a
+            // scratch store, made fresh for the run.
+            const auto scratch = data / "editor" / "level-file.db";
+            std::filesystem::create_directories(scratch.parent_path());
+            for (const char* suffix : {"", "-wal", "-shm", ".lock"}) std::filesystem::remove(scratch.string() + suffix);
+            scratchPrefs = std::make_unique<engine::PlayerPrefs>(scratch);
+            engine::PlayerPrefs::SetInstance(scratchPrefs.get());
+        }
         engine::Input::SetStepKeys(GameSettings::ParseKeys(GameSettings::Get(GameSettings::stepKeys)));
 
         // Designer data: shipped files, so a fault here is reported and stops the run. The art and
@@ -324,8 +347,27 @@ int RunApp(const AppOptions& given) {
         };
     }
 
+    EditorSession::recordNextAttempt = [&session](const std::string& file) { session.RecordNext(file); };
+    EditorSession::startCheck = [assets = options.assetsDir, checker = options.checker](
+                                    const std::filesystem::path& file, std::string& error) -> std::unique_ptr<LevelCheckRun> {
+        std::error_code ec;
+        const std::filesystem::path program = checker.empty() ? std::filesystem::read_symlink("/proc/self/exe", ec) : std::filesystem::path(checker);
+        if (ec) {
+            error = "cannot find the program: " + ec.message();
+            return nullptr;
+        }
+        return LevelCheckProcess::Start(program, std::filesystem::absolute(assets, ec).string(), file, error);
+    };
     std::string first = options.scene.empty() ? engine::SceneManager::NameOf(0) : options.scene;
-    if (options.level || replay) {
+    if (!options.editFile.empty()) {
+        LevelEditorScene::SetEditFile(std::filesystem::path(options.editFile));
+        if (options.scene.empty()) first = EditorSession::kEditorScene;
+    }
+    GameScene::playedLevel = levelFile;
+    if (levelFile) {
+        MyPlayerPrefs::SetValue(MyPlayerPrefs::Variables::CurrentLevel, 0);
+        first = "Game";
+    } else if (options.level || replay) {
         const int level = options.level ? *options.level : replay->level;
         MyPlayerPrefs::SetValue(MyPlayerPrefs::Variables::CurrentLevel, level);
         first = "Game";
@@ -373,12 +415,18 @@ int RunApp(const AppOptions& given) {
         PrintLine(runner->report());
         code = runner->exitCode();
     }
+    GameScene::playedLevel.reset();
+    LevelEditorScene::SetEditFile(std::nullopt);
+    EditorSession::recordNextAttempt = nullptr;
+    EditorSession::startCheck = nullptr;
     // A headless run (a check, a replay, a script) whose progress was not all kept must not
     // pass as a success.
     if (!prefs->Save() && headless && code == 0) {
         engine::Log::Error("progress could not be saved: " + prefs->LastSaveError());
         code = 1;
     }
+    // The scratch store of a level-file run holds nothing of the player's; saving it only closes the run.
+    if (scratchPrefs) scratchPrefs->Save();
     GameSettings::Install(nullptr);
     engine::AnalyticsService::SetCurrent(nullptr);
     return code;

@@ -22,6 +22,9 @@ struct AppOptions {
     std::optional<int> level;     // play this level index (with a replay or the bot)
     bool bot = false;             // the level checker: a bot plays the level headless, prints its result
     int32_t seed = 1;             // the bot run's seed of the shared random generator
+    std::string levelFile;        // play this level file instead of one of the list (with a replay or the bot)
+    std::string editFile;         // the level editor opens and saves this file
+    std::string checker;          // the program the editor's "Check" runs; empty: this one
     std::string replay;           // play this recording of an attempt headless and print its result
     std::string record;           // save the player's first attempt at a level to this file
     std::string script;           // steps to run (ScriptRunner); the exit code is the script's

@@ -46,7 +46,15 @@ ReplaySession::ReplaySession(engine::Engine& engine, Mode mode, std::string path
     if (mode_ == Mode::Live) engine::Random::InitState(ClockSeed());
     std::weak_ptr<bool> alive = alive_;
     engine_.sceneLoaded.AddListener([this, alive](engine::Scene& scene) {
-        if (!alive.expired() && scene.name == "Game") OnLevelStart();
+        if (alive.expired()) return;
+        if (scene.name == "Game") {
+            OnLevelStart();
+        } else if (backToLive_) {
+            // Left before the attempt ended (the editor's Esc): nothing worth replaying.
+            recording_active_ = false;
+            backToLive_ = false;
+            mode_ = Mode::Live;
+        }
     });
     if (mode_ == Mode::Play) {
         engine::Screen::SetSize(replay_->screenWidth, replay_->screenHeight);
@@ -126,7 +134,22 @@ void ReplaySession::End(std::string line) {
         std::string error;
         if (recording_.Save(path_, &error)) engine::Log::Info("recorded the attempt in " + path_ + " (" + result_ + ")");
         else engine::Log::Error("could not save the recording: " + error);
+        if (backToLive_) {
+            backToLive_ = false;
+            mode_ = Mode::Live;
+            done_ = false;
+        }
     }
+}
+
+void ReplaySession::RecordNext(std::string path) {
+    if (mode_ != Mode::Live) return;
+    mode_ = Mode::Record;
+    path_ = std::move(path);
+    started_ = false;
+    recorded_ = false;
+    done_ = false;
+    backToLive_ = true;
 }
 
 float ReplaySession::BeforeFrame(float frameSeconds) {

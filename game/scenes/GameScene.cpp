@@ -354,9 +354,11 @@ GameScene::LevelList GameScene::LoadLevels(const std::filesystem::path& levelsFo
 }
 
 void GameScene::Build() {
-    std::vector<std::shared_ptr<LevelData>> levels = ShippedLevels();
+    std::vector<std::shared_ptr<LevelData>> levels = playedLevel ? std::vector{playedLevel} : ShippedLevels();
     int zone = 0;
-    if (!levels.empty()) {
+    if (playedLevel) {
+        zone = playedLevel->zone;
+    } else if (!levels.empty()) {
         const int index = MyPlayerPrefs::GetValue(MyPlayerPrefs::Variables::CurrentLevel, 0);
         zone = levels[static_cast<size_t>(std::clamp(index, 0, static_cast<int>(levels.size()) - 1))]->zone;
     }
@@ -404,6 +406,10 @@ void GameScene::Build() {
     controller->winMenu = winMenu;
     controller->winMenuStar = winMenu;
     controller->generator = world.rig.generator;
+    if (playedLevel) {
+        controller->testLevel = true;
+        world.rig.generator->levelData = playedLevel;
+    }
     controller->levels = std::move(levels);
     controller->progress = progress;
     controller->lblBalance = start.lblBalance;

@@ -10,6 +10,7 @@
 #include "game/scenes/FrameworkTemplates.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/HudTemplates.h"
+#include "game/scenes/LevelEditorScene.h"
 #include "game/scenes/LevelSelectScene.h"
 #include "game/scenes/LevelTemplates.h"
 #include "game/scenes/MapTemplates.h"
@@ -53,7 +54,7 @@ const std::vector<SceneEntry>& Registry() {
         {"Outro", {}},
         {"MultiplayerLevel", {}},
         {"Leaderboard", {}},
-        {"LevelEditor", {}},
+        {"LevelEditor", LevelEditorScene::Build},
         {"Sandbox", SandboxScene::Build},
     };
     return scenes;
