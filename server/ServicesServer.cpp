@@ -59,6 +59,7 @@ ServicesServer::ServicesServer(LeaderboardStore& store, ServicesConfig config, R
   http_->set_socket_options([this](int sock) {
     const int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    if (config_.reusePort) setsockopt(sock, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
     listenSocket_ = sock;
   });
   Routes();

@@ -27,6 +27,8 @@ struct ServicesConfig {
   std::string adsSettingsFile;  // served at /ads/settings
   std::string promoDir;         // pictures served at /promo/
   int threads = 64;
+  // SO_REUSEPORT: instances listening on the same port share its connections (the kernel spreads them).
+  bool reusePort = false;
 };
 
 class ServicesServer {

@@ -4,10 +4,10 @@
 
 namespace {
 
-class Concurrency : public ServicesFixture {};
+class Concurrency : public EachStoreFixture {};
 
 // 16 clients x 500 mixed requests: every answer is well-formed and the totals add up afterwards.
-TEST_F(Concurrency, ManyClientsAtOnceLoseNothing) {
+TEST_P(Concurrency, ManyClientsAtOnceLoseNothing) {
   Start();
   constexpr int kThreads = 16, kRequests = 500;
   for (int i = 0; i < 20; ++i) ASSERT_EQ(Call("user", {{"name", "Seed" + std::to_string(i)}}).status, 200);
@@ -74,5 +74,7 @@ TEST_F(Concurrency, ManyClientsAtOnceLoseNothing) {
   EXPECT_EQ(Call("get_score", {{"name", "Shared"}}).body, std::to_string(shared));
   EXPECT_EQ(store->PlayerCount("G"), 20 + kThreads * 2 + 1);  // seeds, T and R per client, Shared
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, Concurrency, EachStore(), StoreName);
 
 }  // namespace
