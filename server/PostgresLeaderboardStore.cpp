@@ -5,6 +5,7 @@
 
 #include <array>
 #include <chrono>
+#include <limits>
 #include <optional>
 #include <thread>
 
@@ -429,7 +430,15 @@ bool PostgresLeaderboardStore::AddScore(std::string_view game, std::string_view 
   for (int round = 0; round < kMaxRounds; ++round) {
     // The database adds under the row's lock, so concurrent additions never lose each other.
     if (session->Run(kAddScore, Args3{key, player, value}).Rows() == 1) return true;
-    if (session->Run(kScore, Args2{key, player}).Rows() == 1) return false;  // the sum would overflow
+    const Result held = session->Run(kScore, Args2{key, player});
+    if (held.Rows() == 1) {
+      // Refused for the range, or registered by someone else since the update: then add again.
+      const std::int64_t sum = held.Int(0, 0) + points;
+      if (sum < std::numeric_limits<std::int32_t>::min() || sum > std::numeric_limits<std::int32_t>::max()) {
+        return false;
+      }
+      continue;
+    }
     try {
       session->Transaction([&] {
         if (!InsertPlayer(*session, game, name, points, false)) throw Conflict{};
