@@ -3,6 +3,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
   std::string db;
   std::string gameKey = "inchworm";
   int seedPlayers = 200;
-  int dbConnections = 16;
+  int dbConnections = 64;
   app.add_option("--host", config.host, "Address to listen on")->capture_default_str();
   app.add_option("--port", config.port, "Port to listen on (0: any free port)")
       ->check(CLI::Range(0, 65535))
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
   app.add_option("--db", db,
                  "SQLite database file (default: DATA-DIR/services.db), or a PostgreSQL address "
                  "postgresql://... (the password comes from PGPASSWORD or ~/.pgpass)");
-  app.add_option("--db-connections", dbConnections, "PostgreSQL connections at most (never more than --threads)")
+  app.add_option("--db-connections", dbConnections, "PostgreSQL connections at most (one per thread at most)")
       ->check(CLI::Range(1, 1024))
       ->capture_default_str();
   app.add_option("--ads-settings", config.adsSettingsFile, "Ads settings XML file (default: ASSETS/ads/settings.xml)");
@@ -55,12 +56,19 @@ int main(int argc, char** argv) {
   app.add_option("--seed-players", seedPlayers, "Generated players for a game key that has none")
       ->check(CLI::Range(0, 100000))
       ->capture_default_str();
-  app.add_option("--threads", config.threads, "Worker threads (one per open connection)")
+  app.add_option("--threads", config.threads, "Threads serving connections (each serves many)")
       ->check(CLI::Range(1, 1024))
       ->capture_default_str();
   app.add_flag("--reuse-port", config.reusePort,
                "Share the port with other instances started with this flag (SO_REUSEPORT)");
   CLI11_PARSE(app, argc, argv);
+
+  // Each open connection takes a descriptor: allow as many as the system lets this process have.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
 
   // Signals are taken by sigwait below; every thread started from here on inherits the mask.
   sigset_t stopSignals;

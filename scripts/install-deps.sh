@@ -8,6 +8,7 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libcli11-dev libcairo2-dev libpng-dev
   libpq-dev postgresql
   fonts-dejavu-core libegl-mesa0 libgl1-mesa-dri
+  libboost-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev wrk
 )
 missing=()
