@@ -70,8 +70,8 @@ constexpr std::array<StatementText, kStatementCount> kStatements{{
      "SELECT g.players, (SELECT seq FROM players WHERE game = $1 AND name = $2) FROM games g WHERE g.game = $1"},
     {"pick",
      "SELECT p.name, p.score, 1 + (SELECT count(*) FROM players q WHERE q.game = $1 AND q.score > p.score)"
-     " FROM unnest($2::bigint[]) WITH ORDINALITY AS c(seq, i) JOIN players p ON p.game = $1 AND p.seq = c.seq"
-     " ORDER BY c.i"},
+     " FROM unnest($2::bigint[]) WITH ORDINALITY AS c(seq, i)"
+     " CROSS JOIN LATERAL (SELECT name, score FROM players WHERE game = $1 AND seq = c.seq) p ORDER BY c.i"},
     {"set_score", "UPDATE players SET score = $3 WHERE game = $1 AND name = $2"},
     {"add_score",
      "UPDATE players SET score = (score::bigint + $3::bigint)::integer WHERE game = $1 AND name = $2"
@@ -464,12 +464,16 @@ int PostgresLeaderboardStore::Seed(std::string_view game, const std::vector<std:
   const std::string key(game);
   // The game's row stays locked until the players are in, so a second instance starting at the
   // same time waits, then finds them and adds none.
-  return session->Transaction([&] {
+  const int added = session->Transaction([&] {
     session->Run(kCreateGame, std::array<std::string, 1>{key});
     if (session->Run(kLockGame, std::array<std::string, 1>{key}).Int(0, 0) > 0) return 0;
     for (const auto& p : players) InsertPlayer(*session, game, p.name, p.score, true);
     return static_cast<int>(players.size());
   });
+  // Fresh rows would have every place count visit the table as well as the index until the
+  // background vacuum came by, and the planner would not know the table's size yet.
+  if (added > 0) session->Exec("VACUUM (ANALYZE) players");
+  return added;
 }
 
 }  // namespace services

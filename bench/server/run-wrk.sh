@@ -18,6 +18,7 @@ shift || true
 modes=("$@")
 [ ${#modes[@]} -gt 0 ] || modes=(sqlite pg pg2 peer place)
 duration=${DURATION:-20s}
+peer_dir=${PHP_PEER:-$root/../shared/bench/php-peer}  # from a worktree: PHP_PEER=/path/to/shared/bench/php-peer
 if [ ! -x "$build/app/inchworm-services" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" -j 8 --target inchworm-services
@@ -106,8 +107,8 @@ for mode in "${modes[@]}"; do
         "$pg_bin/psql" -q -h "$work" -U bench services -c "
           INSERT INTO games(game, players) VALUES('place$n', $n);
           INSERT INTO players(game, seq, name, score)
-            SELECT 'place$n', i, 'p' || i, (i * 7919) % $n FROM generate_series(1, $n) AS i;
-          ANALYZE players;" >/dev/null
+            SELECT 'place$n', i, 'p' || i, (i::bigint * 7919) % $n FROM generate_series(1, $n) AS i;" >/dev/null
+        "$pg_bin/psql" -q -h "$work" -U bench services -c "VACUUM (ANALYZE) players" >/dev/null
         name=$("$pg_bin/psql" -qtA -h "$work" -U bench services -c \
           "SELECT name FROM players WHERE game = 'place$n' AND score = $(( n / 2 ))")
         printf 'place    rating     n=%-8s ' "$n"
@@ -125,9 +126,9 @@ for mode in "${modes[@]}"; do
       ;;
     peer)
       command -v php >/dev/null || { echo "peer: php is missing (apt-get install php-cli php-sqlite3)" >&2; continue; }
-      taskset -c 0,1 bash ../shared/bench/php-peer/run.sh "$port" 2>/dev/null &
+      taskset -c 0,1 bash "$peer_dir/run.sh" "$port" 2>/dev/null &
       pids+=($!)
-      wait_up "$base/multiplayer/multiLeaderboard.php?action=top10&game=Bench"
+      wait_up "$base/multiplayer/multiLeaderboard.php?action=top10&game=Bench" || continue
       peer_get="/multiplayer/multiLeaderboard.php?game=Bench&action=get_score&name=player0500"
       peer_rand="/multiplayer/multiLeaderboard.php?game=Bench&action=rand_name&name=player0500&count=5"
       measure peer "$base" "$peer_get" "$peer_rand" 64
