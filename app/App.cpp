@@ -31,6 +31,7 @@
 #include "game/core/GameSettings.h"
 #include "game/core/MyPlayerPrefs.h"
 #include "game/level/LevelDump.h"
+#include "game/scenes/SceneAssets.h"
 #include "game/scenes/Scenes.h"
 
 namespace inchworm {

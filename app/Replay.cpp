@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/platform/AtomicFile.h"
@@ -22,7 +23,9 @@ bool ParseNumber(const std::string& s, T& out) {
     if constexpr (std::is_floating_point_v<T>) {
         char* end = nullptr;
         const double v = std::strtod(s.c_str(), &end);
-        if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+        if (s.empty() || end != s.c_str() + s.size()) return false;
+        // A value beyond the float's range would become infinite, and could not be saved and read back.
+        if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<T>::max())) return false;
         out = static_cast<T>(v);
         return true;
     } else {
@@ -100,8 +103,9 @@ std::variant<Replay, std::string> Replay::Parse(const std::string& text, const s
         } else if (what == "frames") {
             size_t count = 0;
             float dt = 0;
-            if (w.size() != 3 || !ParseNumber(w[1], count) || !ParseNumber(w[2], dt) || dt <= 0 || dt > 1)
-                return fail("frames: expected a count and a frame length in seconds (0..1]");
+            if (w.size() != 3 || !ParseNumber(w[1], count) || !ParseNumber(w[2], dt) || !(dt >= kMinFrameSeconds) ||
+                dt > kMaxFrameSeconds)
+                return fail("frames: expected a count and a frame length in seconds [0.0001..1]");
             if (r.frameTimes.size() + count > kMaxFrames) return fail("too many frames");
             r.frameTimes.insert(r.frameTimes.end(), count, dt);
         } else if (what == "mouse" || what == "touch" || what == "key") {

@@ -34,6 +34,8 @@ struct Replay {
     static constexpr size_t kMaxBytes = 16u << 20;
     static constexpr size_t kMaxFrames = 10'000'000;
     static constexpr size_t kMaxEvents = 1'000'000;
+    // Frame lengths a recording may hold, seconds: the same range as the headless --frame-time.
+    static constexpr float kMinFrameSeconds = 0.0001f, kMaxFrameSeconds = 1;
 
     int level = 0;
     int32_t seed = 0;

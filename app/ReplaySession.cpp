@@ -124,7 +124,8 @@ float ReplaySession::BeforeFrame(float frameSeconds) {
         return frameSeconds;
     }
     if (mode_ != Mode::Play) return frameSeconds;
-    if (started_ && !done_ && engine::Time::timeAsDouble() - startTime_ >= kPlayTimeout) End("result: timeout");
+    if (started_ && !done_ && (engine::Time::timeAsDouble() - startTime_ >= kPlayTimeout || frame_ >= kMaxPlayFrames))
+        End("result: timeout");
     const auto& r = *replay_;
     const float scale = CanvasScale(r.screenWidth, r.screenHeight);
     while (nextEvent_ < r.events.size() && r.events[nextEvent_].frame <= static_cast<int>(frame_)) {

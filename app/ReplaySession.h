@@ -38,6 +38,8 @@ public:
     const std::string& resultLine() const { return result_; }
 
     static constexpr float kPlayTimeout = 600;  // seconds of game time
+    // Frames a play-back runs at most, whatever its frame lengths: 600 s at the shortest frame.
+    static constexpr size_t kMaxPlayFrames = 6'000'000;
 
 private:
     void OnLevelStart();

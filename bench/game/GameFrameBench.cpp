@@ -21,6 +21,7 @@
 #include "game/play/GameController.h"
 #include "game/play/Worm.h"
 #include "game/scenes/GameScene.h"
+#include "game/scenes/SceneAssets.h"
 #include "game/scenes/Scenes.h"
 
 namespace fs = std::filesystem;

@@ -1,5 +1,7 @@
 #include "engine/anim/AnimationLibrary.h"
 
+#include "engine/core/JsonFault.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -228,7 +230,8 @@ std::shared_ptr<const AnimationSet> AnimationLibrary::Parse(std::string_view tex
         };
         root = Json::parse(text.begin(), text.end(), limitDepth);
     } catch (const Json::exception& e) {
-        reader.Fail("", std::string("not valid JSON (") + e.what() + ")");
+        const JsonFault fault = FindJsonFault(text, kMaxDepth).value_or(JsonFault{"", e.what()});
+        reader.Fail(fault.field, "not valid JSON (" + fault.detail + ")");
     }
     return reader.ReadSet(root);
 }

@@ -84,7 +84,9 @@ std::optional<SpriteRegion> ParseRegion(const json& j, const std::vector<AtlasPa
     const int64_t w = j["w"].get<int64_t>(), h = j["h"].get<int64_t>();
     if (page < 0 || static_cast<size_t>(page) >= pages.size()) return std::nullopt;
     const AtlasPage& p = pages[static_cast<size_t>(page)];
-    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > p.width || y + h > p.height) return std::nullopt;
+    // Compared without adding, so that no 64-bit value can overflow.
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || w > p.width || h > p.height || x > p.width - w || y > p.height - h)
+        return std::nullopt;
     SpriteRegion r;
     r.page = static_cast<int>(page);
     r.x = static_cast<int>(x);

@@ -162,7 +162,7 @@ void SynthPresets::LoadText(const std::string& text, const std::string& fileLabe
     json j;
     try {
         j = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a parse error, or a number beyond a double's range
         root.Fail(std::string("not valid JSON (") + e.what() + ")");
     }
     Object(j, root);

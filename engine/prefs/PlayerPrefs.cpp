@@ -33,6 +33,15 @@ bool IsDamage(int rc) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// Files this store cannot use although they open: an unsupported schema format, a `prefs` table
+// of another shape (SQLITE_ERROR), or a header that makes a writable file read-only. A file the
+// system itself does not let us write is a real failure instead, and is left alone.
+bool IsForeign(int rc, const std::filesystem::path& path) {
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_ERROR) return true;
+    return primary == SQLITE_READONLY && ::access(path.c_str(), W_OK) == 0;
+}
+
 bool IsBusy(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
@@ -71,6 +80,9 @@ PlayerPrefs::PlayerPrefs(std::filesystem::path path) : path_(std::move(path)) {
         throw PrefsError(PrefsError::Kind::Busy, message);
     }
     try {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path_, ec) && std::filesystem::file_size(path_, ec) == 0 && !ec)
+            Log::Warning("preference store '" + path_.string() + "' was empty (0 bytes); a fresh store started");
         std::string reason;
         if (TryOpen(reason) == OpenResult::Damaged) {
             Close();
@@ -103,7 +115,7 @@ PlayerPrefs::~PlayerPrefs() {
 PlayerPrefs::OpenResult PlayerPrefs::TryOpen(std::string& reason) {
     auto fail = [&](int rc, const std::string& what) -> OpenResult {
         reason = what + ": " + (db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
-        if (IsDamage(rc)) return OpenResult::Damaged;
+        if (IsDamage(rc) || IsForeign(rc, path_)) return OpenResult::Damaged;
         std::string message = "cannot open preference store '" + path_.string() + "' (" + reason + ")";
         if (IsBusy(rc)) {
             message += "; it is locked by another process and left untouched";
@@ -122,19 +134,6 @@ PlayerPrefs::OpenResult PlayerPrefs::TryOpen(std::string& reason) {
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     sqlite3_stmt* stmt = nullptr;
-    rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-    if (rc != SQLITE_ROW) {
-        sqlite3_finalize(stmt);
-        return fail(rc, "journal mode");
-    }
-    std::string mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    sqlite3_finalize(stmt);
-    if (mode != "wal") return fail(SQLITE_CANTOPEN, "the write-ahead log is unavailable (mode " + mode + ")");
-
-    rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "synchronous");
-
     // A header that reads fine can still hide damaged pages; the store is small, so check it all.
     rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &stmt, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
@@ -149,10 +148,46 @@ PlayerPrefs::OpenResult PlayerPrefs::TryOpen(std::string& reason) {
         return OpenResult::Damaged;
     }
 
+    // Read-only checks come before the switch to the write-ahead log, which rewrites the header:
+    // a file that is not ours must be kept exactly as found.
+    rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+    const bool hasTable = rc == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc, "schema");
+    if (hasTable) {
+        rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs WHERE 0", -1, &stmt, nullptr);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_OK) return fail(rc, "table shape");
+    }
+
+    rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW) {
+        sqlite3_finalize(stmt);
+        return fail(rc, "journal mode");
+    }
+    std::string mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+    if (mode != "wal") return fail(SQLITE_CANTOPEN, "the write-ahead log is unavailable (mode " + mode + ")");
+
+    rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "synchronous");
+
     rc = sqlite3_exec(db_, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "create table");
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
+    // A header that forbids writing (a write version this library does not know) only shows
+    // on the first write: take the write lock once now, so such a file counts as damaged.
+    rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        // A write to the header page, rolled back at once.
+        rc = sqlite3_exec(db_, "PRAGMA user_version = 0", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) return fail(rc, "write check");
 
     rc = Load();
     if (rc != SQLITE_OK) return fail(rc, "read");

@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonFault.h"
+
 namespace {
 
 using nlohmann::json;
@@ -265,14 +267,18 @@ LevelFile::Result LevelFile::Parse(std::string_view text, const std::string& fil
     if (text.size() > maxBytes) {
         return WholeFileError(Kind::TooBig, fileName, "larger than the " + std::to_string(maxBytes) + "-byte limit");
     }
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // what() reads "[json.exception.parse_error.101] parse error at line 1, column 2: ..."; keep the part after the tag.
-        std::string_view detail = e.what();
-        if (const auto tagEnd = detail.find("] "); tagEnd != std::string_view::npos) detail.remove_prefix(tagEnd + 2);
-        return WholeFileError(Kind::NotJson, fileName, "not valid JSON: " + std::string(detail));
+    json root = json::parse(text, nullptr, false);
+    if (root.is_discarded()) {
+        // A number beyond a double's range is refused by the parser as well: it names its field too.
+        const engine::JsonFault fault = engine::FindJsonFault(text).value_or(engine::JsonFault{"", "not valid JSON"});
+        const bool overflow = fault.detail.find("number overflow") != std::string::npos;
+        LevelFileError error;
+        error.kind = overflow ? Kind::OutOfRange : Kind::NotJson;
+        error.file = fileName;
+        error.field = fault.field;
+        error.message = fileName + ": " + (fault.field.empty() ? "" : fault.field + ": ") +
+                        (overflow ? fault.detail : "not valid JSON: " + fault.detail);
+        return error;
     }
     try {
         return Reader(fileName).Level(root);

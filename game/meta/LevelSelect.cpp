@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "game/audio/ButtonSound.h"
 #include "game/audio/MusicPlayer.h"
+#include "game/core/CappedSum.h"
 #include "game/core/MyPlayerPrefs.h"
 #include "game/core/Settings.h"
 #include "game/meta/LevelIcon.h"
@@ -36,7 +37,7 @@ std::vector<LevelIcon*> LevelSelect::Icons() const {
 }
 
 void LevelSelect::Start() {
-    MyPlayerPrefs::SetValue(V::Balance, MyPlayerPrefs::GetValue(V::Balance, 0) + MyPlayerPrefs::GetValue(V::ReturnMoney, 0));
+    MyPlayerPrefs::SetValue(V::Balance, CappedSum(MyPlayerPrefs::GetValue(V::Balance, 0), MyPlayerPrefs::GetValue(V::ReturnMoney, 0)));
     MyPlayerPrefs::SetValue(V::ReturnMoney, 0);
     if (Settings::isDebugBuild) {
         MyPlayerPrefs::SetValue(V::Lives, kDebugGrant);

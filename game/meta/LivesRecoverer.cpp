@@ -73,7 +73,15 @@ engine::Routine LivesRecoverer::Job() {
         // Each side in seconds first: the difference of two far-apart clock values would not fit
         // the clock's own ticks. Negative when the clock was set back before the stamp.
         using Secs = std::chrono::duration<double>;
-        float elapsed = static_cast<float>(Secs(now.time_since_epoch()).count() - Secs(liveTimer.time_since_epoch()).count());
+        double ahead = Secs(liveTimer.time_since_epoch()).count() - Secs(now.time_since_epoch()).count();
+        if (ahead > nextLiveTime) {
+            // Stamped while the clock ran far ahead (set to a later year, then corrected): waiting
+            // for the clock to catch up would stop recovery for years, so the period starts now.
+            liveTimer = now;
+            StoreTimer();
+            ahead = 0;
+        }
+        float elapsed = static_cast<float>(-ahead);
 
         // Whole periods by division, not by repeated subtraction: a stamp far in the past would
         // take forever, and once elapsed is large enough subtracting one period changes nothing.

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonFault.h"
+
 namespace {
 
 using nlohmann::json;
@@ -143,7 +145,10 @@ private:
 VariantFile::Result VariantFile::Parse(std::string_view text, const std::string& fileName) {
     if (text.size() > maxBytes) return MakeError(fileName, "", "larger than " + std::to_string(maxBytes) + " bytes");
     json root = json::parse(text, nullptr, false);
-    if (root.is_discarded()) return MakeError(fileName, "", "not valid JSON");
+    if (root.is_discarded()) {
+        const engine::JsonFault fault = engine::FindJsonFault(text).value_or(engine::JsonFault{"", "not valid JSON"});
+        return MakeError(fileName, fault.field, "not valid JSON (" + fault.detail + ")");
+    }
     try {
         return Reader(fileName).ReadFile(root);
     } catch (const ReadFailure& f) {

@@ -10,6 +10,7 @@
 #include "game/audio/MusicPlayer.h"
 #include "game/audio/SFXLibrary.h"
 #include "game/audio/SFXPlayer.h"
+#include "game/core/CappedSum.h"
 #include "game/core/MyPlayerPrefs.h"
 #include "game/core/SceneLoader.h"
 #include "game/core/Settings.h"
@@ -147,7 +148,7 @@ void GameController::Finish() {
         MyPlayerPrefs::SetValue(V::IsLevelWStar, true, LevelKey());
         if (prevBestTime < 0 || prevBestTime > starTime) reward = data ? data->reward : 0;
     }
-    MyPlayerPrefs::SetValue(V::Balance, MyPlayerPrefs::GetValue(V::Balance, 0) + reward);
+    MyPlayerPrefs::SetValue(V::Balance, CappedSum(MyPlayerPrefs::GetValue(V::Balance, 0), reward));
 
     if (hooks) hooks->OnFinish(*this, wasPassed);
     Invoke(&GameController::ShowWinMenu, kWinMenuDelay);

@@ -30,9 +30,9 @@
 #include "game/scenes/LevelTemplates.h"
 #include "game/core/MyPlayerPrefs.h"
 #include "game/scenes/BoosterTemplates.h"
-#include "game/scenes/Scenes.h"
+#include "game/scenes/SceneAssets.h"
 #include "game/scenes/HudTemplates.h"
-#include "game/scenes/Scenes.h"
+#include "game/scenes/SceneAssets.h"
 #include "game/scenes/WormTemplates.h"
 
 using engine::GameObject;
@@ -44,46 +44,6 @@ namespace {
 constexpr Vector2 kCenter{0.5f, 0.5f}, kTop{0.5f, 1}, kBottom{0.5f, 0}, kTopLeft{0, 1}, kTopRight{1, 1};
 constexpr Vector2 kBottomLeft{0, 0}, kBottomRight{1, 0};
 constexpr int kSigns = 3;
-
-// ---- the world: camera with backdrop, level parents, flag, tank stop, worm and tank
-
-struct World {
-    LevelRig rig;
-    Worm* worm = nullptr;
-    Tank* tank = nullptr;
-    Flag* flag = nullptr;
-};
-
-World BuildWorld(int zone) {
-    World w;
-    w.rig = LevelRig::Create();
-    // The sky (its picture comes with the level) and the zone's drifting clouds hang under the camera.
-    LevelTemplates::Dress(*w.rig.camera->GetComponent<engine::Camera>(), zone);
-
-    w.flag = engine::Instantiate(*engine::Resources::Load(HudTemplates::flag), &w.rig.flag->transform())->GetComponent<Flag>();
-    w.flag->transform().SetLocalPosition({0, 0, 0});
-    w.flag->gameObject()->SetActive(true);
-    GameObject* endTank = engine::Instantiate(*engine::Resources::Load(BoosterTemplates::kEndTank), &w.rig.stopTank->transform());
-    endTank->transform().SetLocalPosition({0, 0, 0});
-    endTank->SetActive(true);
-
-    GameObject* worm = engine::Instantiate(*engine::Resources::Load(WormTemplates::kWorm));
-    worm->name = "Worm";
-    worm->transform().SetPosition({GameScene::kWormStartX, GameScene::kGroundTop, 0});
-    worm->SetActive(true);
-    w.worm = worm->GetComponent<Worm>();
-
-    GameObject* tank = engine::Instantiate(*engine::Resources::Load(BoosterTemplates::kTank));
-    tank->name = "Tank";
-    tank->transform().SetPosition({GameScene::kWormStartX, GameScene::kGroundTop, 0});
-    w.tank = tank->GetComponent<Tank>();
-    w.tank->worm = w.worm;
-
-    // The camera keeps the ground's bottom on the view's lower edge and the worm left of centre.
-    w.rig.wormCamera->target = worm;
-    w.rig.wormCamera->shift = {4, LevelRig::kOrthographicSize - GameScene::kGroundTop, -10};
-    return w;
-}
 
 // ---- the HUD: clock, distance bar, coins and boosters, start menu, win menu
 
@@ -158,13 +118,44 @@ void WireWinMenu(WinMenu* menu, GameController* controller) {
     click(menu->btnLastNext.get())->onClick.AddListener(controller, &GameController::NextLevel);
 }
 
-std::vector<std::shared_ptr<LevelData>> Levels() {
+}  // namespace
+
+std::vector<std::shared_ptr<LevelData>> GameScene::ShippedLevels() {
     GameScene::LevelList list = GameScene::LoadLevels(AssetsFolder() / "levels");
     if (!list.error.empty()) engine::Log::Error(list.error);
     return std::move(list.levels);
 }
 
-}  // namespace
+GameScene::World GameScene::BuildWorld(int zone) {
+    World w;
+    w.rig = LevelRig::Create();
+    // The sky (its picture comes with the level) and the zone's drifting clouds hang under the camera.
+    LevelTemplates::Dress(*w.rig.camera->GetComponent<engine::Camera>(), zone);
+
+    w.flag = engine::Instantiate(*engine::Resources::Load(HudTemplates::flag), &w.rig.flag->transform())->GetComponent<Flag>();
+    w.flag->transform().SetLocalPosition({0, 0, 0});
+    w.flag->gameObject()->SetActive(true);
+    GameObject* endTank = engine::Instantiate(*engine::Resources::Load(BoosterTemplates::kEndTank), &w.rig.stopTank->transform());
+    endTank->transform().SetLocalPosition({0, 0, 0});
+    endTank->SetActive(true);
+
+    GameObject* worm = engine::Instantiate(*engine::Resources::Load(WormTemplates::kWorm));
+    worm->name = "Worm";
+    worm->transform().SetPosition({GameScene::kWormStartX, GameScene::kGroundTop, 0});
+    worm->SetActive(true);
+    w.worm = worm->GetComponent<Worm>();
+
+    GameObject* tank = engine::Instantiate(*engine::Resources::Load(BoosterTemplates::kTank));
+    tank->name = "Tank";
+    tank->transform().SetPosition({GameScene::kWormStartX, GameScene::kGroundTop, 0});
+    w.tank = tank->GetComponent<Tank>();
+    w.tank->worm = w.worm;
+
+    // The camera keeps the ground's bottom on the view's lower edge and the worm left of centre.
+    w.rig.wormCamera->target = worm;
+    w.rig.wormCamera->shift = {4, LevelRig::kOrthographicSize - GameScene::kGroundTop, -10};
+    return w;
+}
 
 std::string GameScene::LevelFileName(int index) {
     std::string digits = std::to_string(index);
@@ -211,7 +202,7 @@ GameScene::LevelList GameScene::LoadLevels(const std::filesystem::path& levelsFo
 }
 
 void GameScene::Build() {
-    std::vector<std::shared_ptr<LevelData>> levels = Levels();
+    std::vector<std::shared_ptr<LevelData>> levels = ShippedLevels();
     int zone = 0;
     if (!levels.empty()) {
         const int index = MyPlayerPrefs::GetValue(MyPlayerPrefs::Variables::CurrentLevel, 0);
@@ -281,30 +272,4 @@ void GameScene::Build() {
     start.btnShield->GetComponent<engine::ui::Button>()->onClick.AddListener(controller, &GameController::Shield);
     start.btnTank->GetComponent<engine::ui::Button>()->onClick.AddListener(controller, &GameController::Tank);
     WireWinMenu(winMenu, controller);
-}
-
-void GameScene::BuildSandbox() {
-    std::vector<std::shared_ptr<LevelData>> levels = Levels();
-    World world = BuildWorld(levels.empty() ? 0 : levels.front()->zone);
-    AddSoundLibrary();
-    if (!levels.empty()) {
-        world.rig.generator->levelData = levels.front();
-        world.rig.generator->BuildLevel();
-    }
-    // The hazard stands apart from the level's own cells, which a build replaces.
-    GameObject* hazard = engine::Instantiate(*engine::Resources::Load(HudTemplates::testHazard));
-    hazard->transform().SetPosition({6.5f, kGroundTop, 0});
-    hazard->SetActive(true);
-
-    GameObject* canvas = H::Canvas("SandboxCanvas", 0);
-    H::Label(canvas, "LblSandbox", "SANDBOX", kTop, {0, -50}, {600, 80}, 56);
-    engine::ui::Button* ride = H::ButtonWith(canvas, "BtnTank", "ui_button_orange", "ui_icon_tank", kTopLeft, {40, -40}, {200, 140});
-    Tank* tank = world.tank;
-    ride->onClick.AddListener([tank] {
-        if (!tank || tank->gameObject()->activeSelf()) return;
-        tank->Apply();
-        tank->Run();
-    });
-    engine::ui::Button* again = H::ButtonWith(canvas, "BtnRestart", "ui_button_green", "ui_icon_restart", kTopRight, {-40, -40}, {200, 140});
-    again->onClick.AddListener([] { engine::SceneManager::LoadScene("Sandbox"); });
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The story level scene ("Game") as its designer would lay it out, and the play sandbox
-// ("Sandbox": a level, the worm, a test hazard and a tank, no menus). Both read the level list
-// from <assets>/levels.
+// The story level scene ("Game") as its designer would lay it out, and the parts that every scene
+// playing a level shares (the world: camera with backdrop, level parents, flag, tank stop, worm
+// and tank). The level list is read from <assets>/levels.
 //
 // Level list: <assets>/levels/levels.json, {"version": 1, "levels": ["level00.json", ...]} in map
 // order; the level at index i is the file named "level" + i in two or more digits + ".json".
@@ -11,6 +11,11 @@
 #include <vector>
 
 #include "game/level/LevelData.h"
+#include "game/level/LevelRig.h"
+
+class Flag;
+class Tank;
+class Worm;
 
 class GameScene {
 public:
@@ -30,8 +35,19 @@ public:
     static LevelList LoadLevels(const std::filesystem::path& levelsFolder);
     static std::string LevelFileName(int index);  // "level00.json"
 
+    // The shipped levels in map order; an empty list after one log line when the list is bad.
+    static std::vector<std::shared_ptr<LevelData>> ShippedLevels();
+
+    struct World {
+        LevelRig rig;
+        Worm* worm = nullptr;
+        Tank* tank = nullptr;
+        Flag* flag = nullptr;
+    };
+    // The level world dressed for a zone, the worm at its start, the tank parked beside it.
+    static World BuildWorld(int zone);
+
     static void Build();
-    static void BuildSandbox();
 
     GameScene() = delete;
 };

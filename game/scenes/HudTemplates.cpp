@@ -10,7 +10,7 @@
 #include "game/play/Flag.h"
 #include "game/play/TestHazard.h"
 #include "game/play/WinMenu.h"
-#include "game/scenes/Scenes.h"
+#include "game/scenes/SceneAssets.h"
 
 using engine::GameObject;
 using engine::Vector2;

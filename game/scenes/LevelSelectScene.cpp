@@ -19,7 +19,7 @@
 #include "game/scenes/GameScene.h"
 #include "game/scenes/HudTemplates.h"
 #include "game/scenes/MapTemplates.h"
-#include "game/scenes/Scenes.h"
+#include "game/scenes/SceneAssets.h"
 
 using engine::GameObject;
 using engine::Vector2;

@@ -1,49 +1,72 @@
 #include "game/scenes/Scenes.h"
 
+#include <functional>
+
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
-#include "engine/audio/AudioClipLibrary.h"
 #include "engine/core/Log.h"
-#include "game/audio/SFXLibrary.h"
+#include "engine/core/SceneManager.h"
 #include "game/scenes/BoosterTemplates.h"
 #include "game/scenes/FrameworkTemplates.h"
-#include "game/scenes/HazardTemplates1.h"
-#include "game/scenes/HazardTemplates2.h"
-#include "game/scenes/LevelTemplates.h"
-#include "game/scenes/ObstacleVariants.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/HudTemplates.h"
 #include "game/scenes/LevelSelectScene.h"
+#include "game/scenes/LevelTemplates.h"
 #include "game/scenes/MapTemplates.h"
+#include "game/scenes/MoleTemplates.h"
+#include "game/scenes/ObstacleVariants.h"
 #include "game/scenes/PlaceholderScene.h"
+#include "game/scenes/RockAndPropTemplates.h"
+#include "game/scenes/SandboxScene.h"
+#include "game/scenes/SceneAssets.h"
+#include "game/scenes/TrapTemplates.h"
 #include "game/scenes/WormTemplates.h"
 
 namespace {
 
-std::filesystem::path& Folder() {
-    static std::filesystem::path folder = "assets";
-    return folder;
-}
-
 // Until the title scenes exist the boot scene goes straight to the level map.
-void BuildBoot(engine::Scene&) {
+void BuildBoot() {
     engine::GameObject::Create("Main Camera");
     engine::SceneManager::LoadScene("LevelSelect");
 }
 
-void Placeholder(const char* name) {
-    engine::SceneManager::Register(name, [name](engine::Scene&) { PlaceholderScene::Build(name); });
+struct SceneEntry {
+    const char* name;
+    std::function<void()> build;  // empty: a placeholder screen until the scene is built
+    int loadFrames = 3;           // frames a background load takes
+};
+
+// The one place the build order is written.
+const std::vector<SceneEntry>& Registry() {
+    static const std::vector<SceneEntry> scenes = {
+        {"Boot", BuildBoot, 1},
+        {"MultiplayerMenu", {}},
+        {"FirstScene", {}},
+        {"Intro", {}},
+        {"Tutorial", {}},
+        {"LevelSelect", LevelSelectScene::Build},
+        {"Game", GameScene::Build},
+        {"Outro", {}},
+        {"MultiplayerLevel", {}},
+        {"Leaderboard", {}},
+        {"LevelEditor", {}},
+        {"Sandbox", SandboxScene::Build},
+    };
+    return scenes;
 }
+
+constexpr const char* kDeveloperScene = "Sandbox";
 
 }  // namespace
 
-void AddSoundLibrary() {
-    engine::GameObject::Create("SFXLibrary")->AddComponent<SFXLibrary>()->UseGameClips(engine::AudioClipLibrary::Main());
+const std::vector<std::string>& ShippedSceneNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const SceneEntry& s : Registry())
+            if (std::string(s.name) != kDeveloperScene) out.emplace_back(s.name);
+        return out;
+    }();
+    return names;
 }
-
-void SetAssetsFolder(std::filesystem::path folder) { Folder() = std::move(folder); }
-
-const std::filesystem::path& AssetsFolder() { return Folder(); }
 
 void RegisterScenes() {
     WormTemplates::Register();
@@ -51,20 +74,16 @@ void RegisterScenes() {
     HudTemplates::Register();
     game::scenes::FrameworkTemplates::Register();
     LevelTemplates::Register();
-    HazardTemplates1::Register(AssetsFolder());
-    HazardTemplates2::Register();
+    TrapTemplates::Register(AssetsFolder());
+    MoleTemplates::Register();
+    RockAndPropTemplates::Register();
     // Variants copy the hazard templates above, so they come last.
     if (auto error = ObstacleVariants::RegisterFolder(AssetsFolder() / "obstacles")) engine::Log::Error(error->message);
     MapTemplates::Register();
 
-    engine::SceneManager::Register("Boot", BuildBoot, 1);
-    Placeholder("FirstScene");
-    Placeholder("Intro");
-    Placeholder("Tutorial");
-    engine::SceneManager::Register("LevelSelect", [](engine::Scene&) { LevelSelectScene::Build(); });
-    engine::SceneManager::Register("Game", [](engine::Scene&) { GameScene::Build(); });
-    Placeholder("Outro");
-    Placeholder("MultiplayerMenu");
-    Placeholder("MultiplayerLevel");
-    engine::SceneManager::Register("Sandbox", [](engine::Scene&) { GameScene::BuildSandbox(); });
+    for (const SceneEntry& s : Registry()) {
+        const std::string name = s.name;
+        auto build = s.build ? s.build : std::function<void()>([name] { PlaceholderScene::Build(name); });
+        engine::SceneManager::Register(name, [build](engine::Scene&) { build(); }, s.loadFrames);
+    }
 }

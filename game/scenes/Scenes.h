@@ -1,18 +1,16 @@
 #pragma once
-// The scene registry: every scene of the game under its name, in build order (the boot scene is
-// build index 0), together with the templates the scenes copy. Scenes and templates belong to an
-// engine, so each new engine (the app's, a test's) registers them again.
-//
-// Designer data (levels, animation files) is read from the assets folder, "assets" unless the app
-// says otherwise.
-#include <filesystem>
+// The scene registry: every scene of the game under its name, in build order, together with the
+// templates the scenes copy. Scenes and templates belong to an engine, so each new engine (the
+// app's, a test's) registers them again.
+#include <string>
+#include <vector>
 
-void SetAssetsFolder(std::filesystem::path folder);
-const std::filesystem::path& AssetsFolder();
-
-// Registers with the current engine: "Boot", "FirstScene", "Intro", "Tutorial", "LevelSelect",
-// "Game", "Outro", "MultiplayerMenu", "MultiplayerLevel" and "Sandbox".
+// Registers with the current engine, by build index: 0 the boot scene "Boot", 1 "MultiplayerMenu"
+// (the leaderboard's waiting screen loads build index 1), then "FirstScene", "Intro", "Tutorial",
+// "LevelSelect", "Game", "Outro", "MultiplayerLevel", "Leaderboard", "LevelEditor", and after them
+// the developer scene "Sandbox".
 void RegisterScenes();
 
-// Every scene that plays effects places one library, filled from the synthesised clips.
-void AddSoundLibrary();
+// The player-facing scenes in build order (every registered scene but "Sandbox"); per-scene lists
+// kept by build index (the ads settings) follow this order.
+const std::vector<std::string>& ShippedSceneNames();

@@ -40,7 +40,7 @@ TEST(AnimationFile, BadFilesAreRefusedWithOneMessageNamingFileAndField) {
         {R"({"version": 1, "kind": "animator", "entry": "Go", "states": [{"name": "Idle", "length": 1, "loop": true}]})", "entry", "expected the name of a state"},
         {R"({"version": 1, "kind": "animator", "states": [{"name": "Idle", "length": 1, "loop": "yes"}]})", "states[0].loop", "expected true or false"},
         {R"({"version": 1, "kind": "animator", "states": [{"name": "Idle", "length": 1, "loop": true, "events": [{"time": 0.5}]}]})", "states[0].events[0].callback", "missing"},
-        {R"({"version": 1, "kind": "armature", "animations": [)", "", "not valid JSON"},
+        {R"({"version": 1, "kind": "armature", "animations": [)", "animations[0]", "not valid JSON"},
         {std::string(20, '[') + std::string(20, ']'), "", "nested deeper than"},
     };
     for (const Case& c : cases) {

@@ -90,6 +90,8 @@ TEST_F(AtlasCacheTest, DamagedCacheIsRepainted) {
         {"index truncated", [](const fs::path& i, auto&) { WriteFile(i, ReadFile(i).substr(0, 200)); }},
         {"index not an object", [](const fs::path& i, auto&) { WriteFile(i, "[1,2,3]"); }},
         {"region outside its page", replaceInIndex("\"x\": ", "\"x\": 99999")},
+        // x + w would overflow 64 bits.
+        {"region at the end of the 64-bit range", replaceInIndex("\"x\": ", "\"x\": 9223372036854775807 ,\"_\": ")},
         {"negative size", replaceInIndex("\"w\": ", "\"w\": -")},
         {"name of wrong type", replaceInIndex("\"name\": \"s1\"", "\"name\": 7")},
         {"huge pixels per unit", replaceInIndex("\"ppu\": ", "\"ppu\": 1e300 ,\"_\": ")},

@@ -133,6 +133,19 @@ TEST_F(PlayerPrefsTest, SavesThatReturnedSurviveSigkill) {
     EXPECT_GT(reported.size(), 50u);  // the children got real work done before they were killed
 }
 
+// A valid store with one header byte changed.
+static void PatchedStore(const std::filesystem::path& p, size_t offset, char value) {
+    {
+        PlayerPrefs prefs(p);
+        prefs.SetInt("key1", 1);
+        ASSERT_TRUE(prefs.Save());
+    }
+    std::string bytes = ReadFile(p);
+    ASSERT_GT(bytes.size(), offset);
+    bytes[offset] = value;
+    WriteFile(p, bytes);
+}
+
 TEST_F(PlayerPrefsTest, DamagedFileIsMovedAsideAndAFreshStoreStarted) {
     struct Case {
         const char* name;
@@ -151,6 +164,16 @@ TEST_F(PlayerPrefsTest, DamagedFileIsMovedAsideAndAFreshStoreStarted) {
              ASSERT_GT(bytes.size(), 40000u);
              for (size_t i = 3 * 4096; i < 4 * 4096; ++i) bytes[i] = static_cast<char>(0xA5);
              WriteFile(p, bytes);
+         }},
+        // Files that open but that this store cannot use.
+        {"unsupported schema format", [](const std::filesystem::path& p) { PatchedStore(p, 47, 9); }},
+        {"header that forbids writing", [](const std::filesystem::path& p) { PatchedStore(p, 18, 3); }},
+        {"prefs table of another shape",
+         [](const std::filesystem::path& p) {
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs(a, b, c); INSERT INTO prefs VALUES(1, 2, 3)", nullptr, nullptr, nullptr), SQLITE_OK);
+             sqlite3_close(db);
          }},
     };
     for (const Case& c : cases) {
@@ -177,6 +200,16 @@ TEST_F(PlayerPrefsTest, DamagedFileIsMovedAsideAndAFreshStoreStarted) {
         }
         EXPECT_EQ(kept, 1);
     }
+}
+
+TEST_F(PlayerPrefsTest, AnEmptyFileStartsFreshAndSaysSo) {
+    WriteFile(Store(), "");
+    LogCapture log;
+    PlayerPrefs prefs(Store());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("empty"), std::string::npos) << log.lines[0];
+    prefs.SetInt("fresh", 1);
+    EXPECT_TRUE(prefs.Save());
 }
 
 TEST_F(PlayerPrefsTest, StoreHeldBySecondCopyIsReportedNotMoved) {

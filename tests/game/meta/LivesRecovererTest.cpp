@@ -204,6 +204,8 @@ TEST_F(LivesRecovererTest, StampsFarInThePastOrInTheFuture) {
         {"1901-01-01T00:00:00+00:00", 30, -1},
         // The clock was set back a minute before the stamp: nothing credited, a longer wait.
         {"2026-06-01T12:01:00+00:00", 20, 180},
+        // Stamped while the clock was set to a later year: the period starts now, not in 2099.
+        {"2099-01-01T00:00:00+00:00", 20, 120},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stamp);

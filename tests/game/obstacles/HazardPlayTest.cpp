@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "HazardWorld.h"
+#include "tests/game/obstacles/HazardWorld.h"
 #include "engine/anim/Armature.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "game/obstacles/Axe.h"
@@ -29,7 +29,7 @@ TEST(HazardPlay, RaisedSpikesKillTheWormOnThemAndOnlyThatOne) {
     Ground();
     Worm* on = w.PlaceWorm(0, false);
     Worm* beside = w.PlaceWorm(1.25f, true);  // bent: 0.75 .. 1.75, clear of the spikes
-    Spikes* s = w.Place<Spikes>(HazardTemplates1::kSpikes, 0);
+    Spikes* s = w.Place<Spikes>(TrapTemplates::kSpikes, 0);
     s->offTime = 1;
     s->onTime = 1;
     s->Activate();
@@ -45,7 +45,7 @@ TEST(HazardPlay, RaisedSpikesKillTheWormOnThemAndOnlyThatOne) {
 TEST(HazardPlay, SunkSpikesLetAWormStepOnThem) {
     HazardWorld w;
     Ground();
-    Spikes* s = w.Place<Spikes>(HazardTemplates1::kSpikes, 0);
+    Spikes* s = w.Place<Spikes>(TrapTemplates::kSpikes, 0);
     Worm* worm = w.PlaceWorm(-3, false);
     s->offTime = 2;
     s->onTime = 1;
@@ -65,7 +65,7 @@ struct AxeRun {
     engine::Armature* swing = nullptr;
     AxeRun() {
         Ground();
-        axe = w.Place<Axe>(HazardTemplates1::kAxe, 0);
+        axe = w.Place<Axe>(TrapTemplates::kAxe, 0);
         swing = axe->GetComponent<engine::Armature>();
     }
     float SwingTime() const { return swing->lastAnimationIndex() == Axe::kSwingAnimation ? swing->playTime() : -1; }
@@ -75,7 +75,7 @@ TEST(HazardPlay, TheBladeKillsABentWormUnderItInAKillingWindowOnly) {
     AxeRun r;
     Worm* under = r.w.PlaceWorm(0, true);
     Worm* flat = r.w.PlaceWorm(0, false);  // a straight worm fits under the blade
-    const float clear = HazardTemplates1::kAxeZone / 2 + 0.5f + 0.05f;
+    const float clear = TrapTemplates::kAxeZone / 2 + 0.5f + 0.05f;
     Worm* left = r.w.PlaceWorm(-clear, true);
     Worm* right = r.w.PlaceWorm(clear, true);
     r.axe->Activate();
@@ -104,9 +104,9 @@ TEST(HazardPlay, ABentWormUnderTheBladeBetweenItsWindowsLivesUntilTheNextOne) {
 TEST(HazardPlay, AFallingCargoKillsTheWormUnderTheHookAndBlinksOutOnTheGround) {
     HazardWorld w;
     Ground();
-    Crane* crane = w.Place<Crane>(HazardTemplates1::kCrane, 0);
+    Crane* crane = w.Place<Crane>(TrapTemplates::kCrane, 0);
     Worm* flat = w.PlaceWorm(0, false);
-    const float clear = HazardTemplates1::kCraneZone / 2 + 0.5f + 0.05f;
+    const float clear = TrapTemplates::kCraneZone / 2 + 0.5f + 0.05f;
     Worm* beside = w.PlaceWorm(clear, true);
     crane->Activate();
     ASSERT_GE(w.RunUntil([&] { return crane->hangingCargo() != nullptr; }, 12), 0);
@@ -141,7 +141,7 @@ TEST(HazardVariants, EveryShippedVariantRegistersAndEveryCraneDropsWithinItsFirs
             const auto problem = v.Check();
             ASSERT_FALSE(problem) << v.name << ": " << problem->detail;
             v.Register();
-            if (v.base == HazardTemplates1::kCrane) cranes.push_back(v);
+            if (v.base == TrapTemplates::kCrane) cranes.push_back(v);
         }
     }
     ASSERT_FALSE(cranes.empty());

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "HazardWorld.h"
+#include "tests/game/obstacles/HazardWorld.h"
 #include "engine/anim/Armature.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -26,7 +26,7 @@ constexpr float kFrame = HazardWorld::kFrame;
 TEST(Spikes, RiseAfterPreDelayPlusOffTimeStayUpSinkAndRiseAgain) {
     HazardWorld w;
     w.PlaceWorm(-50, false);
-    Spikes* s = w.Place<Spikes>(HazardTemplates1::kSpikes, 0);
+    Spikes* s = w.Place<Spikes>(TrapTemplates::kSpikes, 0);
     s->preDelay = 1;
     s->offTime = 2;
     s->onTime = 2;
@@ -57,7 +57,7 @@ TEST(Spikes, RiseAfterPreDelayPlusOffTimeStayUpSinkAndRiseAgain) {
 
 TEST(Spikes, ParametersSetTheirFieldsOnlyAsFloatsWithExactNames) {
     HazardWorld w;
-    Spikes* s = w.Place<Spikes>(HazardTemplates1::kSpikes, 0);
+    Spikes* s = w.Place<Spikes>(TrapTemplates::kSpikes, 0);
     for (const Parameter& p : {Parameter::Float("OnTime", 1.5f), Parameter::Float("OffTime", 3), Parameter::Float("PreDelay", 0.5f),
                                Parameter::Int("OnTime", 9), Parameter::Float("ontime", 9)})
         s->ApplyParameter(&p);
@@ -70,7 +70,7 @@ TEST(Spikes, ParametersSetTheirFieldsOnlyAsFloatsWithExactNames) {
 struct Belts {
     HazardWorld w;
     Conveyor* Belt(float x, float speed, float onTime, float offTime) {
-        Conveyor* c = w.Place<Conveyor>(HazardTemplates1::kConveyor, x);
+        Conveyor* c = w.Place<Conveyor>(TrapTemplates::kConveyor, x);
         c->speed = speed;
         c->onTime = onTime;
         c->offTime = offTime;
@@ -174,7 +174,7 @@ TEST(Conveyor, AWormWithTwoCollidersStaysListedUntilBothHaveLeft) {
 
 TEST(Axe, AnswersFromTheSwingsPlayTime) {
     HazardWorld w;
-    Axe* axe = w.Place<Axe>(HazardTemplates1::kAxe, 0);
+    Axe* axe = w.Place<Axe>(TrapTemplates::kAxe, 0);
     auto* swing = axe->GetComponent<engine::Armature>();
     w.e().Frame(kFrame);  // started: idle
     struct Row {
@@ -192,7 +192,7 @@ TEST(Axe, AnswersFromTheSwingsPlayTime) {
 TEST(Axe, StartsItsPreDelayAfterTheLevelStartsWhateverTheDesignersDistance) {
     HazardWorld w;
     w.PlaceWorm(-100, false);
-    Axe* axe = w.Place<Axe>(HazardTemplates1::kAxe, 0);
+    Axe* axe = w.Place<Axe>(TrapTemplates::kAxe, 0);
     axe->activationDistance = 10;
     axe->preDelay = 0.5f;
     auto* swing = axe->GetComponent<engine::Armature>();
@@ -209,7 +209,7 @@ TEST(Axe, SwishesInBothHalvesOfALoopAndArmsTheSecondOnlyWhenALoopCompletes) {
     w.PlaceWorm(4, false);
     auto* library = engine::GameObject::Create("SFX")->AddComponent<SFXLibrary>();
     for (int i = 0; i < 4; ++i) library->axeSFX.push_back(SoundTestWorld::Clip("swish" + std::to_string(i), 0.05f));
-    Axe* axe = w.Place<Axe>(HazardTemplates1::kAxe, 0);
+    Axe* axe = w.Place<Axe>(TrapTemplates::kAxe, 0);
     auto* swing = axe->GetComponent<engine::Armature>();
     std::vector<float> swishes;  // swing times at which a swish began
     bool sounding = false;
@@ -253,7 +253,7 @@ TEST(Axe, SwishesInBothHalvesOfALoopAndArmsTheSecondOnlyWhenALoopCompletes) {
 TEST(Crane, AnswersThroughItsDropRoutine) {
     HazardWorld w;
     w.PlaceWorm(-50, false);
-    Crane* crane = w.Place<Crane>(HazardTemplates1::kCrane, 0);
+    Crane* crane = w.Place<Crane>(TrapTemplates::kCrane, 0);
     ASSERT_EQ(crane->frequency, 3);
     crane->Activate();
     ASSERT_GE(w.RunUntil([&] { return crane->isPlaying(); }, 10), 0);
@@ -280,7 +280,7 @@ TEST(Crane, AnswersThroughItsDropRoutine) {
 TEST(Cargo, ABlinkingCargoDoesNotKillAndIsGoneWithinAboutASecond) {
     HazardWorld w;
     Worm* worm = w.PlaceWorm(5, false);
-    Crane* crane = w.Place<Crane>(HazardTemplates1::kCrane, 0);
+    Crane* crane = w.Place<Crane>(TrapTemplates::kCrane, 0);
     engine::GameObject* copy = engine::Instantiate(*crane->cargos.front()->gameObject());
     auto* cargo = copy->GetComponent<Cargo>();
     engine::Collider2D* wormCollider = worm->unbentCollider->GetComponent<engine::BoxCollider2D>();

@@ -12,7 +12,7 @@
 #include "game/obstacles/Mole0.h"
 #include "game/obstacles/Plasma.h"
 #include "game/scenes/BoosterTemplates.h"
-#include "tests/game/obstacles/MoleWorld.h"
+#include "tests/game/obstacles/HazardWorld.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ const Span kBentAt5{engine::Vector2{4.5f, 5.5f}};
 class MoleTest : public ::testing::Test {
 protected:
     Mole0* PlaceMole(const char* tpl, float x) {
-        moleRoot = hw.Place(tpl, x);
+        moleRoot = hw.PlaceAtHeight(tpl, x);
         return moleRoot->GetComponentInChildren<Mole0>();
     }
     // The projectile just fired, moved to x.
@@ -35,7 +35,7 @@ protected:
         b->transform().SetPosition(p);
         return b;
     }
-    engine::GameObject* Stones() const { return moleRoot->transform().Find(HazardTemplates2::kStones)->gameObject(); }
+    engine::GameObject* Stones() const { return moleRoot->transform().Find(MoleTemplates::kStones)->gameObject(); }
 
     HazardWorld hw;
     engine::GameObject* moleRoot = nullptr;
@@ -61,7 +61,7 @@ TEST_F(MoleTest, QueriesFollowTheBulletsInFlight) {
     };
     for (const QueryRow& row : rows) {
         SCOPED_TRACE(row.what);
-        Mole0* mole = PlaceMole(HazardTemplates2::kRegularMole, 20);
+        Mole0* mole = PlaceMole(MoleTemplates::kRegularMole, 20);
         for (float x : row.bullets) Fire(*mole, x);
         EXPECT_FLOAT_EQ(mole->TimeToActivate(row.span), row.toActivate);
         EXPECT_FLOAT_EQ(mole->TimeToDeactivate(row.span), row.toDeactivate);
@@ -74,8 +74,8 @@ TEST_F(MoleTest, QueriesFollowTheBulletsInFlight) {
 }
 
 TEST_F(MoleTest, GoneBulletsAndBonesAreNotFollowed) {
-    hw.PlaceWorm(5, true);
-    Mole0* boneMole = PlaceMole(HazardTemplates2::kBoneMole, 15);
+    hw.PlaceWorm(5, true, HazardWorld::kGroundTop);
+    Mole0* boneMole = PlaceMole(MoleTemplates::kBoneMole, 15);
     boneMole->Shoot();
     ASSERT_EQ(boneMole->bulletCount(), 1u);
     EXPECT_FLOAT_EQ(boneMole->TimeToActivate(kBentAt5), 1);
@@ -83,7 +83,7 @@ TEST_F(MoleTest, GoneBulletsAndBonesAreNotFollowed) {
     EXPECT_EQ(boneMole->GetDangerZone(kBentAt5), (engine::Vector2{-1, -1}));
     EXPECT_EQ(boneMole->bulletCount(), 0u);  // the empty entry was pruned
 
-    Mole0* mole = PlaceMole(HazardTemplates2::kRegularMole, 30);
+    Mole0* mole = PlaceMole(MoleTemplates::kRegularMole, 30);
     Fire(*mole, -9.99f);
     hw.Run(0.1f);  // past x = -10 it leaves the level
     EXPECT_FLOAT_EQ(mole->TimeToActivate(kBentAt5), 1);
@@ -91,7 +91,7 @@ TEST_F(MoleTest, GoneBulletsAndBonesAreNotFollowed) {
 }
 
 TEST_F(MoleTest, LightingFrequencySetsAWholeRayCycle) {
-    Mole0* mole = PlaceMole(HazardTemplates2::kEnergoMole, 20);
+    Mole0* mole = PlaceMole(MoleTemplates::kEnergoMole, 20);
     Parameter p;
     p.name = "LightingFreq";
     p.type = Parameter::Type::Float;
@@ -158,8 +158,8 @@ TEST_F(MoleTest, ReachedMoleHidesAtOnceWhenIdleAndAfterTheShotWithStones) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        Worm* worm = hw.PlaceWorm(2, false);
-        Mole0* mole = PlaceMole(HazardTemplates2::kRegularMole, 10);
+        Worm* worm = hw.PlaceWorm(2, false, HazardWorld::kGroundTop);
+        Mole0* mole = PlaceMole(MoleTemplates::kRegularMole, 10);
         engine::GameObject* moleObject = mole->gameObject();
         engine::Ref<engine::GameObject> alive(moleObject);
         hw.world.engine->Frame(HazardWorld::kFrame);
@@ -185,8 +185,8 @@ TEST_F(MoleTest, ReachedMoleHidesAtOnceWhenIdleAndAfterTheShotWithStones) {
 }
 
 TEST_F(MoleTest, MoleReachedBeforeItsCycleHidesThenComesOutShooting) {
-    Worm* worm = hw.PlaceWorm(10, false);
-    Mole0* mole = PlaceMole(HazardTemplates2::kRegularMole, 10);
+    Worm* worm = hw.PlaceWorm(10, false, HazardWorld::kGroundTop);
+    Mole0* mole = PlaceMole(MoleTemplates::kRegularMole, 10);
     mole->preDelay = 1;
     hw.Run(0.1f);  // the worm's touch hides the idle mole
     EXPECT_EQ(mole->GetComponent<engine::Armature>()->lastAnimationIndex(), Mole0::kHide);
@@ -199,8 +199,8 @@ TEST_F(MoleTest, MoleReachedBeforeItsCycleHidesThenComesOutShooting) {
 }
 
 TEST_F(MoleTest, BoneLandsShortOfWhereTheWormStood) {
-    Mole0* mole = PlaceMole(HazardTemplates2::kBoneMole, 10);
-    hw.PlaceWorm(10 + HazardTemplates2::kMuzzleX - 10, false, -20);  // 10 units left of the throw, out of the way
+    Mole0* mole = PlaceMole(MoleTemplates::kBoneMole, 10);
+    hw.PlaceWorm(10 + MoleTemplates::kMuzzleX - 10, false, -20);  // 10 units left of the throw, out of the way
     mole->Shoot();
     Bone* bone = engine::FindObjectsOfType<Bone>().back();
     const engine::Vector3 launch = bone->transform().position();
@@ -224,15 +224,15 @@ TEST_F(MoleTest, StraightWormFitsUnderTheShotsABentOneDoesNot) {
         int deaths;
     };
     const Row rows[] = {
-        {HazardTemplates2::kRegularMole, false, 0},
-        {HazardTemplates2::kRegularMole, true, 1},
-        {HazardTemplates2::kEnergoMole, false, 0},
-        {HazardTemplates2::kEnergoMole, true, 1},
+        {MoleTemplates::kRegularMole, false, 0},
+        {MoleTemplates::kRegularMole, true, 1},
+        {MoleTemplates::kEnergoMole, false, 0},
+        {MoleTemplates::kEnergoMole, true, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.tpl) + (row.bent ? " bent" : " straight"));
         hw.deaths = 0;
-        Worm* worm = hw.PlaceWorm(5, row.bent);
+        Worm* worm = hw.PlaceWorm(5, row.bent, HazardWorld::kGroundTop);
         Mole0* mole = PlaceMole(row.tpl, 12);
         EXPECT_TRUE(mole->canStayUnbended);
         hw.world.engine->Frame(HazardWorld::kFrame);

@@ -18,7 +18,7 @@
 #include "game/play/GameController.h"
 #include "game/play/Tank.h"
 #include "game/scenes/BoosterTemplates.h"
-#include "tests/game/obstacles/MoleWorld.h"
+#include "tests/game/obstacles/HazardWorld.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ protected:
         BoosterTemplates::Register();
         hw.Ground();
     }
-    Rock* PlaceRock(float x) { return hw.Place(HazardTemplates2::kRock, x)->GetComponent<Rock>(); }
+    Rock* PlaceRock(float x) { return hw.PlaceAtHeight(RockAndPropTemplates::kRock, x)->GetComponent<Rock>(); }
     float RockX(Rock* r) const { return r->transform().position().x; }
 
     HazardWorld hw;
@@ -53,7 +53,7 @@ TEST_F(RockTest, RideEndingPastTheRockRemovesIt) {
         SCOPED_TRACE(testing::Message() << "rock at " << row.rockX << (row.tankBought ? " with ride" : " no ride"));
         engine::GameObject* tank = engine::Instantiate(*engine::Resources::Load(BoosterTemplates::kTank));
         tank->SetActive(row.tankBought);
-        engine::GameObject* end = hw.Place(BoosterTemplates::kEndTank, 50);
+        engine::GameObject* end = hw.PlaceAtHeight(BoosterTemplates::kEndTank, 50);
         Rock* rock = PlaceRock(row.rockX);
         engine::Ref<engine::GameObject> alive(rock->gameObject());
         hw.world.engine->Frame(HazardWorld::kFrame);
@@ -74,11 +74,11 @@ TEST_F(RockTest, WarningSignCountsRequestsAndReleases) {
     engine::GameObject* sign = engine::GameObject::Create("Sign");
     sign->SetActive(false);
     controller->stoneSigns.push_back(sign);
-    hw.Place(BoosterTemplates::kEndTank, 90);
+    hw.PlaceAtHeight(BoosterTemplates::kEndTank, 90);
 
     {
         SCOPED_TRACE("rolls, then the worm gets past");
-        Worm* worm = hw.PlaceWorm(1.25f, false);
+        Worm* worm = hw.PlaceWorm(1.25f, false, HazardWorld::kGroundTop);
         Rock* rock = PlaceRock(20);
         hw.world.engine->Frame(HazardWorld::kFrame);
         const float start = RockX(rock);
@@ -101,7 +101,7 @@ TEST_F(RockTest, WarningSignCountsRequestsAndReleases) {
         SCOPED_TRACE("the worm gets past before it rolls");
         Rock* rock = PlaceRock(20);
         rock->setup = false;
-        Worm* worm = hw.PlaceWorm(26, false);
+        Worm* worm = hw.PlaceWorm(26, false, HazardWorld::kGroundTop);
         hw.world.engine->Frame(HazardWorld::kFrame);
         EXPECT_EQ(controller->signRequests, -1);
         EXPECT_FALSE(sign->activeSelf());
@@ -116,7 +116,7 @@ TEST_F(RockTest, WarningSignCountsRequestsAndReleases) {
 TEST_F(RockTest, RollingSoundStopsWhenTheRockGoes) {
     auto* library = engine::GameObject::Create("SFX")->AddComponent<SFXLibrary>();
     library->movingStone = SoundTestWorld::Clip("stone", 1);
-    hw.PlaceWorm(1.25f, false);
+    hw.PlaceWorm(1.25f, false, HazardWorld::kGroundTop);
     Rock* rock = PlaceRock(20);
     hw.world.engine->Frame(HazardWorld::kFrame);
     rock->Activate();
@@ -129,7 +129,7 @@ TEST_F(RockTest, RollingSoundStopsWhenTheRockGoes) {
 }
 
 TEST_F(RockTest, KillsTheWormItRollsInto) {
-    hw.PlaceWorm(5.25f, false);
+    hw.PlaceWorm(5.25f, false, HazardWorld::kGroundTop);
     Rock* rock = PlaceRock(10);
     rock->setup = false;
     hw.world.engine->Frame(HazardWorld::kFrame);
@@ -154,7 +154,7 @@ TEST(HazardVariants2, ShippedVariantsApplyToTheirOwnCopies) {
     auto mole = [](const char* name) { return engine::Resources::Load(name)->GetComponentInChildren<Mole0>(true); };
     EXPECT_FLOAT_EQ(mole("Obstacles/RegularMoleFast")->frequency, 1.5f);
     EXPECT_FLOAT_EQ(mole("Obstacles/RegularMoleFast")->bulletPrefab->GetComponent<Bullet>()->speed, 3.5f);
-    EXPECT_FLOAT_EQ(mole(HazardTemplates2::kRegularMole)->bulletPrefab->GetComponent<Bullet>()->speed, 2);
+    EXPECT_FLOAT_EQ(mole(MoleTemplates::kRegularMole)->bulletPrefab->GetComponent<Bullet>()->speed, 2);
     EXPECT_FLOAT_EQ(mole("Obstacles/EnergoMoleFast")->bulletPrefab->GetComponent<Plasma>()->rayOffTime, 1.3f);
     EXPECT_FLOAT_EQ(mole("Obstacles/BoneMoleSlow")->bulletPrefab->GetComponent<Bone>()->flighttime, 5);
     EXPECT_FLOAT_EQ(engine::Resources::Load("Obstacles/RockFast")->GetComponentInChildren<Rock>(true)->speed, 6);
@@ -167,7 +167,7 @@ namespace {
 TEST(Cyber, FrameFollowsTheCamerasTravel) {
     HazardWorld hw;
     engine::GameObject* cam = engine::GameObject::Create("Camera");
-    Cyber* cyber = hw.Place(HazardTemplates2::kCyber, 12)->GetComponent<Cyber>();
+    Cyber* cyber = hw.PlaceAtHeight(RockAndPropTemplates::kCyber, 12)->GetComponent<Cyber>();
     cyber->cam = cam;
     for (auto [x, progress] : {std::pair{6.25f, 0.5f}, {7.5f, 0.0f}, {1.0f, 0.4f}}) {
         cam->transform().SetPosition({x, 0, 0});

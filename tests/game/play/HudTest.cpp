@@ -16,7 +16,7 @@
 #include "game/play/SecondsToTime.h"
 #include "game/play/Worm.h"
 #include "game/scenes/HudTemplates.h"
-#include "game/scenes/Scenes.h"
+#include "game/scenes/SceneAssets.h"
 #include "game/scenes/WormTemplates.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "game/play/Tank.h"
 #include "game/play/WinMenu.h"
 #include "game/play/Worm.h"
+#include "game/scenes/Scenes.h"
 #include "tests/game/play/LevelWorld.h"
 
 namespace {
@@ -325,11 +326,15 @@ namespace {
 
 TEST(SceneRegistry, BootGoesToTheMapAndEveryPlaceholderLeadsThere) {
     LevelWorld w({LevelWorld::ShortLevel(4, 20, 10, 0)});
-    EXPECT_EQ(engine::SceneManager::NameOf(0), "Boot");
+    const std::vector<std::string> order = {"Boot", "MultiplayerMenu", "FirstScene", "Intro", "Tutorial", "LevelSelect",
+                                            "Game", "Outro", "MultiplayerLevel", "Leaderboard", "LevelEditor"};
+    EXPECT_EQ(ShippedSceneNames(), order);
+    for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(engine::SceneManager::NameOf(static_cast<int>(i)), order[i]);
+    EXPECT_EQ(engine::SceneManager::NameOf(static_cast<int>(order.size())), "Sandbox");
     engine::SceneManager::LoadScene("Boot");
     w.Run(0.04f);
     EXPECT_EQ(w.SceneName(), "LevelSelect");
-    for (const char* name : {"FirstScene", "Intro", "Tutorial", "Outro", "MultiplayerMenu", "MultiplayerLevel"}) {
+    for (const char* name : {"FirstScene", "Intro", "Tutorial", "Outro", "MultiplayerMenu", "MultiplayerLevel", "Leaderboard", "LevelEditor"}) {
         engine::SceneManager::LoadScene(name);
         w.Run(LevelWorld::kFrame);
         ASSERT_EQ(w.SceneName(), name);

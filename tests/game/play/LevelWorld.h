@@ -23,6 +23,7 @@
 #include "game/level/LevelFile.h"
 #include "game/play/GameController.h"
 #include "game/scenes/GameScene.h"
+#include "game/scenes/SceneAssets.h"
 #include "game/scenes/Scenes.h"
 #include "tests/engine/platform/TempFolder.h"
 

@@ -5,7 +5,7 @@
 // the crane's tower stands to the left of its drop point. Sizes are in world units.
 #include <filesystem>
 
-class HazardTemplates1 {
+class TrapTemplates {
 public:
     static constexpr const char* kSpikes = "Obstacles/Spikes";
     static constexpr const char* kConveyor = "Obstacles/Conveyor";
@@ -31,5 +31,5 @@ public:
     // bad file) and registers the templates with the current engine.
     static void Register(const std::filesystem::path& assetsDir);
 
-    HazardTemplates1() = delete;
+    TrapTemplates() = delete;
 };

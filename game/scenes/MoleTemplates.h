@@ -1,13 +1,9 @@
 #pragma once
-// Templates of the moles, the rolling rock and two scenery props, all standing on the ground top
-// (only x is set by the level):
+// Templates of the three moles, standing on the ground top (only x is set by the level):
 //
 //   "Obstacles/RegularMole"  mole shooting bullets         (animations <assets>/anim/mole.json)
 //   "Obstacles/BoneMole"     mole throwing bones
 //   "Obstacles/EnergoMole"   mole shooting plasma with a flashing ray
-//   "Obstacles/Rock"         boulder that rolls left once active
-//   "Obstacles/Cyber"        robot prop following the camera (<assets>/anim/cyber.json)
-//   "Obstacles/Stego"        stegosaurus prop with its bang (<assets>/anim/stego.json)
 //
 // A mole template is a plain root holding the hole pieces, the stone pile and the "Mole" object
 // (Mole0, its armature, its trigger and the inactive projectile template at the muzzle); the
@@ -15,14 +11,11 @@
 // straight worm passes under and a bent one does not.
 #include "engine/core/Math.h"
 
-class HazardTemplates2 {
+class MoleTemplates {
 public:
     static constexpr const char* kRegularMole = "Obstacles/RegularMole";
     static constexpr const char* kBoneMole = "Obstacles/BoneMole";
     static constexpr const char* kEnergoMole = "Obstacles/EnergoMole";
-    static constexpr const char* kRock = "Obstacles/Rock";
-    static constexpr const char* kCyber = "Obstacles/Cyber";
-    static constexpr const char* kStego = "Obstacles/Stego";
 
     // Child names.
     static constexpr const char* kMole = "Mole";
@@ -40,5 +33,5 @@ public:
     // Registers every template with the current engine.
     static void Register();
 
-    HazardTemplates2() = delete;
+    MoleTemplates() = delete;
 };

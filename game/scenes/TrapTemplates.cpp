@@ -1,4 +1,4 @@
-#include "game/scenes/HazardTemplates1.h"
+#include "game/scenes/TrapTemplates.h"
 
 #include "game/scenes/GameScene.h"
 
@@ -51,19 +51,19 @@ void BuildSpikes(engine::GameObject& root, const AnimationData& data) {
     KinematicBody(root);
     root.AddComponent<engine::Armature>()->SetData(data);
     auto* spikes = root.AddComponent<Spikes>();
-    spikes->dangerZone = HazardTemplates1::kSpikesWidth;
+    spikes->dangerZone = TrapTemplates::kSpikesWidth;
     // Down: the spikes sit 0.6 under the ground, their trigger's top 0.125 below it.
-    engine::GameObject* spike = Part(root, HazardTemplates1::kSpike, {0, -0.6f}, "spikes", kUnderGroundOrder);
+    engine::GameObject* spike = Part(root, TrapTemplates::kSpike, {0, -0.6f}, "spikes", kUnderGroundOrder);
     auto* trigger = spike->AddComponent<engine::BoxCollider2D>();
     trigger->SetTrigger(true);
-    trigger->SetSize({HazardTemplates1::kSpikesWidth, 0.45f});
+    trigger->SetSize({TrapTemplates::kSpikesWidth, 0.45f});
     trigger->SetOffset({0, 0.25f});
     Part(root, "Base", {0, 0}, "spikes_base", kFloorOrder + 1);
 }
 
 void BuildConveyor(engine::GameObject& root) {
     // The belt's top is flush with the ground; its trigger reaches 0.3 above it, into the worm.
-    engine::GameObject* belt = Part(root, HazardTemplates1::kBelt, {0, -0.2f}, "conveyor_0", kFloorOrder);
+    engine::GameObject* belt = Part(root, TrapTemplates::kBelt, {0, -0.2f}, "conveyor_0", kFloorOrder);
     auto* conveyor = belt->AddComponent<Conveyor>();
     conveyor->onTime = 3;
     conveyor->offTime = 2;
@@ -73,7 +73,7 @@ void BuildConveyor(engine::GameObject& root) {
         conveyor->sprites.push_back(engine::SpriteSource::Main().Find("conveyor_" + std::to_string(f)));
     auto* trigger = belt->AddComponent<engine::BoxCollider2D>();
     trigger->SetTrigger(true);
-    trigger->SetSize({HazardTemplates1::kBeltWidth, 0.5f});
+    trigger->SetSize({TrapTemplates::kBeltWidth, 0.5f});
     trigger->SetOffset({0, 0.25f});
 }
 
@@ -82,14 +82,14 @@ void BuildAxe(engine::GameObject& root, const AnimationData& data) {
     auto* armature = root.AddComponent<engine::Armature>();
     armature->SetData(data);
     auto* axe = root.AddComponent<Axe>();
-    axe->dangerZone = HazardTemplates1::kAxeZone;
+    axe->dangerZone = TrapTemplates::kAxeZone;
     axe->canStayUnbended = true;
-    const float h = HazardTemplates1::kAxePivotHeight;
-    engine::GameObject* handle = Part(root, HazardTemplates1::kHandle, {0, h}, "axe_handle", kOverheadOrder);
+    const float h = TrapTemplates::kAxePivotHeight;
+    engine::GameObject* handle = Part(root, TrapTemplates::kHandle, {0, h}, "axe_handle", kOverheadOrder);
     Part(root, "Mount", {0, h}, "axe_mount", kOverheadOrder + 2);
     // The blade's top overlaps the handle's end; its outline is the double crescent's hexagon.
     engine::GameObject* blade = Part(*handle, "Blade", {0, -2.85f}, "axe_blade", kOverheadOrder + 1);
-    engine::GameObject* edge = Part(*blade, HazardTemplates1::kEdge, {0, -0.65f}, nullptr, 0);
+    engine::GameObject* edge = Part(*blade, TrapTemplates::kEdge, {0, -0.65f}, nullptr, 0);
     auto* outline = edge->AddComponent<engine::PolygonCollider2D>();
     outline->SetTrigger(true);
     outline->SetPoints({{-0.14f, 0.55f}, {-0.79f, 0}, {-0.14f, -0.55f}, {0.14f, -0.55f}, {0.79f, 0}, {0.14f, 0.55f}});
@@ -111,16 +111,16 @@ constexpr CargoKind kCargoKinds[] = {
 void BuildCrane(engine::GameObject& root, const AnimationData& data) {
     root.AddComponent<engine::Armature>()->SetData(data);
     auto* crane = root.AddComponent<Crane>();
-    crane->dangerZone = HazardTemplates1::kCraneZone;
+    crane->dangerZone = TrapTemplates::kCraneZone;
     crane->timeToActivate = crane->frequency + crane->unmountTime();
     Part(root, "Tower", {-5.7f, 0}, "crane_tower", kFloorOrder);
     Part(root, "Arm", {-6.0f, 4.8f}, "crane_arm", kFloorOrder + 1);  // its pulley is over the origin
     engine::GameObject* hook = Part(root, "Hook", {0, 4.8f}, nullptr, 0);
     Part(*hook, "Rope", {0, 0}, "crane_rope", kFloorOrder)->transform().SetLocalScale({1, 1.85f, 1});
     Part(*hook, "HookPicture", {0, -1.85f}, "crane_hook", kFloorOrder + 1);
-    crane->mountPoint = Part(*hook, HazardTemplates1::kMount, {0, -3.05f}, nullptr, 0);
+    crane->mountPoint = Part(*hook, TrapTemplates::kMount, {0, -3.05f}, nullptr, 0);
 
-    engine::GameObject* holder = Part(root, HazardTemplates1::kCargos, {0, 0}, nullptr, 0);
+    engine::GameObject* holder = Part(root, TrapTemplates::kCargos, {0, 0}, nullptr, 0);
     holder->SetActive(false);
     for (const CargoKind& kind : kCargoKinds) {
         engine::GameObject* o = Part(*holder, kind.name, {0, 0}, kind.sprite, kOverheadOrder);
@@ -134,7 +134,7 @@ void BuildCrane(engine::GameObject& root, const AnimationData& data) {
 
 }  // namespace
 
-void HazardTemplates1::Register(const std::filesystem::path& assetsDir) {
+void TrapTemplates::Register(const std::filesystem::path& assetsDir) {
     const std::filesystem::path anim = assetsDir / "anim";
     const AnimationData spikes = engine::AnimationLibrary::LoadArmature((anim / "spikes.json").string());
     const AnimationData axe = engine::AnimationLibrary::LoadArmature((anim / "axe.json").string());
