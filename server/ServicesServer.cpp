@@ -33,6 +33,7 @@ constexpr std::size_t kMaxRequestLineBytes = 8192;    // longer: 414
 constexpr std::size_t kMaxHeaderBytes = 16384;        // request line and header fields together
 constexpr std::size_t kMaxPromoNameChars = 64;
 constexpr const char* kText = "text/plain; charset=utf-8";
+constexpr std::string_view kLeaderboardPath = "/multiplayer/multiLeaderboard.php";
 
 // The whole file, or nothing when it is missing, unreadable or larger than `limit`.
 std::optional<std::string> ReadFile(const std::filesystem::path& path, std::uintmax_t limit) {
@@ -177,7 +178,7 @@ struct ServicesServer::Impl {
   Impl(LeaderboardStore& store, ServicesConfig c, RequestLog& log)
       : config(std::move(c)), protocol(store), log(log), acceptor(io), retry(io) {}
 
-  Answer Route(std::string_view path, std::string_view query) const;
+  Answer Route(std::string_view path, const std::multimap<std::string, std::string>& query) const;
   void Accept();
   void Finished();
 
@@ -192,9 +193,9 @@ struct ServicesServer::Impl {
   std::atomic<int> answering{0};  // requests taken in and not yet answered
 };
 
-Answer ServicesServer::Impl::Route(std::string_view path, std::string_view query) const {
-  if (path == "/multiplayer/multiLeaderboard.php") {
-    Reply reply = protocol.Answer(ParseQuery(query));
+Answer ServicesServer::Impl::Route(std::string_view path, const std::multimap<std::string, std::string>& query) const {
+  if (path == kLeaderboardPath) {
+    Reply reply = protocol.Answer(query);
     return {reply.status, std::move(reply.body), kText, std::move(reply.note)};
   }
   if (path == "/ads/settings") {
@@ -252,8 +253,8 @@ class ServicesServer::Connection : public std::enable_shared_from_this<Connectio
   }
 
   void OnRequest(beast::error_code ec) {
-    if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted ||
-        ec == asio::error::connection_reset || ec == asio::error::eof) {
+    if (ec == http::error::end_of_stream || ec == http::error::partial_message || ec == beast::error::timeout ||
+        ec == asio::error::operation_aborted || ec == asio::error::connection_reset || ec == asio::error::eof) {
       return Close();
     }
     ++server_.answering;
@@ -266,25 +267,25 @@ class ServicesServer::Connection : public std::enable_shared_from_this<Connectio
     const std::string_view target(req.target().data(), req.target().size());
     const std::size_t q = target.find('?');
     const std::string path = Decode(target.substr(0, q), false);
-    const std::string_view query = q == std::string_view::npos ? std::string_view() : target.substr(q + 1);
+    // Only the leaderboard reads its query; the other routes ignore theirs.
+    const bool leaderboard = path == kLeaderboardPath;
+    const auto params = leaderboard && q != std::string_view::npos ? ParseQuery(target.substr(q + 1))
+                                                                   : std::multimap<std::string, std::string>();
     const bool head = req.method() == http::verb::head;
     const std::string method(req.method_string());
     Answer answer;
     if (method.size() + 1 + target.size() + 9 > kMaxRequestLineBytes) {  // "GET /... HTTP/1.1"
       answer = {414, Refusal(414), kText, {}};
     } else if (req.method() == http::verb::get || head) {
-      answer = server_.Route(path, query);
+      answer = server_.Route(path, params);
     } else if (req.method() == http::verb::unknown) {
       answer = {400, Refusal(400), kText, {}};
     } else {
       answer = {404, Refusal(404), kText, {}};
     }
     std::string action, game;
-    if (path == "/multiplayer/multiLeaderboard.php") {
-      const auto params = ParseQuery(query);
-      if (auto it = params.find("action"); it != params.end()) action = it->second;
-      if (auto it = params.find("game"); it != params.end()) game = it->second;
-    }
+    if (auto it = params.find("action"); it != params.end()) action = it->second;
+    if (auto it = params.find("game"); it != params.end()) game = it->second;
     method_ = method;
     path_ = path;
     Send(std::move(answer), std::move(action), std::move(game), req.keep_alive(), head);

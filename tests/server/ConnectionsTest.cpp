@@ -137,4 +137,23 @@ TEST_F(Connections, IdleAndUnfinishedRequestsAreCutOff) {
   EXPECT_EQ(Call("get_score", {{"name", "Ann"}}), (Answer{200, "0"}));
 }
 
+// Instances started with the flag listen on one port together; one without it is refused there.
+TEST_F(Connections, InstancesWithReusePortShareOnePort) {
+  config.reusePort = true;
+  Start();
+  services::ServicesConfig same = config;
+  same.port = port;
+  RunningServer second(*store, same, nullptr);
+  EXPECT_EQ(second.port(), port);
+  for (int i = 0; i < 20; ++i) {
+    httplib::Client fresh("127.0.0.1", port);  // a new connection each time, to either instance
+    auto res = fresh.Get("/multiplayer/multiLeaderboard.php?action=add_score&game=G&name=Ann&count=1");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+  }
+  EXPECT_EQ(Call("get_score", {{"name", "Ann"}}).body, "20");
+  same.reusePort = false;
+  EXPECT_THROW(RunningServer third(*store, same, nullptr), std::runtime_error);
+}
+
 }  // namespace
