@@ -7,7 +7,6 @@
 #include <chrono>
 #include <limits>
 #include <optional>
-#include <thread>
 
 #include "server/PostgresSchema.h"
 
@@ -309,14 +308,12 @@ using Args2 = std::array<std::string, 2>;
 using Args3 = std::array<std::string, 3>;
 using Args4 = std::array<std::string, 4>;
 
-}  // namespace
-
 // Inserts a player under the game's next registration number, within the caller's transaction.
 // Answers the name given, or a free variant of it when `variants`; nothing when the name is taken
 // and variants are not wanted (the caller rolls back, which returns the number).
 template <class S>
-static std::optional<std::string> InsertPlayer(S& session, std::string_view game, std::string_view name,
-                                               std::int64_t score, bool variants) {
+std::optional<std::string> InsertPlayer(S& session, std::string_view game, std::string_view name, std::int64_t score,
+                                        bool variants) {
   const std::string key(game);
   const std::string number = session.Run(kNextNumber, std::array<std::string, 1>{key}).Text(0, 0);
   auto tryName = [&](std::string candidate) -> std::optional<std::string> {
@@ -330,6 +327,8 @@ static std::optional<std::string> InsertPlayer(S& session, std::string_view game
   }
   throw std::runtime_error("no free variant of a taken name");
 }
+
+}  // namespace
 
 std::string PostgresLeaderboardStore::Register(std::string_view game, std::string_view name) {
   auto session = Acquire();
@@ -465,6 +464,8 @@ int PostgresLeaderboardStore::Seed(std::string_view game, const std::vector<std:
   // The game's row stays locked until the players are in, so a second instance starting at the
   // same time waits, then finds them and adds none.
   const int added = session->Transaction([&] {
+    // The second instance may wait here for the first one's players, longer than a request would.
+    session->Exec("SET LOCAL statement_timeout = '120s'");
     session->Run(kCreateGame, std::array<std::string, 1>{key});
     if (session->Run(kLockGame, std::array<std::string, 1>{key}).Int(0, 0) > 0) return 0;
     for (const auto& p : players) InsertPlayer(*session, game, p.name, p.score, true);

@@ -277,7 +277,12 @@ class ServicesServer::Connection : public std::enable_shared_from_this<Connectio
     if (method.size() + 1 + target.size() + 9 > kMaxRequestLineBytes) {  // "GET /... HTTP/1.1"
       answer = {414, Refusal(414), kText, {}};
     } else if (req.method() == http::verb::get || head) {
-      answer = server_.Route(path, params);
+      try {
+        answer = server_.Route(path, params);
+      } catch (const std::exception& e) {
+        // Nothing a request does may take the server down with it.
+        answer = {500, "internal error\n", kText, e.what()};
+      }
     } else if (req.method() == http::verb::unknown) {
       answer = {400, Refusal(400), kText, {}};
     } else {

@@ -25,7 +25,7 @@ struct ServicesConfig {
   std::string adsSettingsFile;  // served at /ads/settings
   std::string promoDir;         // pictures served at /promo/
   // Threads that serve connections and run the store's calls (which may wait for a database).
-  int threads = 8;
+  int threads = 4;
   // SO_REUSEPORT: instances listening on the same port share its connections (the kernel spreads them).
   bool reusePort = false;
   std::chrono::milliseconds idleTimeout{5000};  // between requests on a kept-alive connection
