@@ -2,11 +2,15 @@
 
 #include <SDL2/SDL_timer.h>
 
+#include <stdlib.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "app/ReplaySession.h"
 #include "app/script/Script.h"
@@ -19,7 +23,9 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SettingsFile.h"
+#include "engine/platform/PlatformError.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefsError.h"
 #include "engine/render/AtlasSprites.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
@@ -30,7 +36,9 @@
 #include "game/art/GameArt.h"
 #include "game/core/GameSettings.h"
 #include "game/core/MyPlayerPrefs.h"
+#include "game/core/SaveNotice.h"
 #include "game/level/LevelDump.h"
+#include "game/scenes/GameScene.h"
 #include "game/scenes/SceneAssets.h"
 #include "game/scenes/Scenes.h"
 
@@ -49,6 +57,40 @@ float RealFrameSeconds() {
     const float dt = last == 0 ? 1.0f / 60 : static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
     last = now;
     return dt;
+}
+
+// A data folder of its own for one run, removed afterwards, so a check never touches the player's.
+class ScratchDataFolder {
+public:
+    ScratchDataFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "inchworm-check-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchDataFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    ScratchDataFolder(const ScratchDataFolder&) = delete;
+    ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Arguments that cannot make a run: the exit code (2, or 1 for a broken level list) and the line
+// to print; code 0 when the run can go ahead.
+std::pair<int, std::string> BadArguments(const AppOptions& o) {
+    if (o.bot && !o.replay.empty()) return {2, "--bot plays the level itself and cannot be combined with --replay"};
+    if (o.bot && !o.level) return {2, "--bot needs the level to play: --level N"};
+    if (!o.level) return {0, {}};
+    const auto list = GameScene::LoadLevels(std::filesystem::path(o.assetsDir) / "levels");
+    if (!list.error.empty()) return {1, list.error};
+    const int count = static_cast<int>(list.levels.size());
+    if (*o.level < 0 || *o.level >= count)
+        return {2, "--level " + std::to_string(*o.level) + ": no such level, the level list holds levels 0 to " +
+                       std::to_string(count - 1)};
+    return {0, {}};
 }
 
 }  // namespace
@@ -75,6 +117,12 @@ int RunApp(const AppOptions& options) {
             return 1;
         }
     }
+    if (options.dumpLevel.empty()) {
+        if (const auto [code, line] = BadArguments(options); code != 0) {
+            engine::Log::Error(line);
+            return code;
+        }
+    }
     std::optional<Replay> replay;
     if (!options.replay.empty()) {
         auto loaded = Replay::Load(options.replay);
@@ -97,14 +145,35 @@ int RunApp(const AppOptions& options) {
 
     // Storage first: without a readable device identifier no stored progress can be trusted, so
     // the game stops with the reason instead of starting over on the player's behalf.
+    std::optional<ScratchDataFolder> scratch;
+    if (options.bot && options.dataDir.empty()) {
+        scratch.emplace();
+        if (scratch->path().empty()) {
+            engine::Log::Error("no temporary folder for the check's data");
+            return 1;
+        }
+    }
     std::unique_ptr<engine::PlayerPrefs> prefs;
     std::unique_ptr<engine::SettingsFile> settings;
     try {
-        if (!options.dataDir.empty()) engine::Platform::SetDataFolder(options.dataDir);
+        if (scratch) engine::Platform::SetDataFolder(scratch->path());
+        else if (!options.dataDir.empty()) engine::Platform::SetDataFolder(options.dataDir);
         const auto& data = engine::Platform::DataFolder();
-        engine::Platform::OpenLogFile(data);
+        try {
+            engine::Platform::OpenLogFile(data);
+        } catch (const engine::PlatformError& e) {
+            engine::Log::Warning(std::string(e.what()) + "; the log goes to standard error only");
+        }
         engine::Platform::DeviceUniqueIdentifier();
-        prefs = std::make_unique<engine::PlayerPrefs>(data / engine::PlayerPrefs::kFileName);
+        // A store that cannot be opened for writing (a read-only folder, a full disk) still lets
+        // the game start with what it can read; the player is told that progress is not kept.
+        // One held by another copy of the game stops the run instead.
+        try {
+            prefs = std::make_unique<engine::PlayerPrefs>(data / engine::PlayerPrefs::kFileName);
+        } catch (const engine::PrefsError& e) {
+            if (e.kind() != engine::PrefsError::Kind::Failure) throw;
+            prefs = engine::PlayerPrefs::OpenUnsaved(data / engine::PlayerPrefs::kFileName, e.what());
+        }
         engine::PlayerPrefs::SetInstance(prefs.get());
         settings = std::make_unique<engine::SettingsFile>(data / engine::SettingsFile::kFileName, GameSettings::Defaults());
         for (auto& [key, value] : options.settings) settings->Override(key, value);
@@ -119,7 +188,7 @@ int RunApp(const AppOptions& options) {
         engine::Log::Error(e.what());
         return 1;
     }
-    const bool headless = options.headless || replay;
+    const bool headless = options.headless || replay || options.bot;
     engine::Audio::Init(headless ? engine::Audio::Backend::Headless : engine::Audio::Backend::Device);
 
     engine::Engine engine;
@@ -153,9 +222,12 @@ int RunApp(const AppOptions& options) {
     }
 
     RegisterScenes();
-    const auto mode = replay ? ReplaySession::Mode::Play
-                             : (!options.record.empty() ? ReplaySession::Mode::Record : ReplaySession::Mode::Live);
-    ReplaySession session(engine, mode, options.record, replay);
+    const auto mode = replay         ? ReplaySession::Mode::Play
+                      : options.bot  ? ReplaySession::Mode::Bot
+                      : !options.record.empty() ? ReplaySession::Mode::Record
+                                                : ReplaySession::Mode::Live;
+    const bool reports = mode == ReplaySession::Mode::Play || mode == ReplaySession::Mode::Bot;
+    ReplaySession session(engine, mode, options.record, replay, options.seed);
     if (window) {
         window->onEvent = [&](const SDL_Event& e) {
             session.Observe(e);
@@ -175,6 +247,7 @@ int RunApp(const AppOptions& options) {
         return 2;
     }
     engine::SceneManager::LoadScene(first);
+    SaveNotice::Instance();
     if (!headless) engine.realTimeFromClock = true;
 
     int frame = 0;
@@ -184,7 +257,7 @@ int RunApp(const AppOptions& options) {
         dt = session.BeforeFrame(dt);
         engine.Frame(dt);
         ++frame;
-        if (session.done() && mode == ReplaySession::Mode::Play) break;
+        if (session.done() && reports) break;
         // A window without vertical sync would spin: leave the rest of a 240 Hz frame to others.
         if (!headless && !window->vsync()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -193,13 +266,22 @@ int RunApp(const AppOptions& options) {
     if (!options.screenshot.empty()) {
         if (!renderer || !renderer->SaveScreenshot(options.screenshot)) code = 1;
     }
-    if (mode == ReplaySession::Mode::Play) PrintLine(session.done() ? session.resultLine() : "result: timeout");
+    if (reports) {
+        const std::string line = session.done() ? session.resultLine() : "result: timeout";
+        PrintLine(line);
+        if (mode == ReplaySession::Mode::Bot && line.rfind("result: finished", 0) != 0) code = 1;
+    }
     if (runner) {
         runner->Stop(engine.quitRequested ? "the game quit" : "the frame limit was reached");
         PrintLine(runner->report());
         code = runner->exitCode();
     }
-    prefs->Save();
+    // A headless run (a check, a replay, a script) whose progress was not all kept must not
+    // pass as a success.
+    if (!prefs->Save() && headless && code == 0) {
+        engine::Log::Error("progress could not be saved: " + prefs->LastSaveError());
+        code = 1;
+    }
     GameSettings::Install(nullptr);
     return code;
 }

@@ -180,6 +180,9 @@ Script::Step ParseStep(const std::vector<std::string>& w) {
         Count(w, 2, 2, "expect-active NAME yes|no");
         if (w[2] != "yes" && w[2] != "no") throw Bad{"expected yes or no, got \"" + w[2] + "\""};
         s.op = Op::ExpectActive, s.name = w[1], s.active = w[2] == "yes";
+    } else if (op == "expect-sprite") {
+        Count(w, 2, 2, "expect-sprite NAME SPRITE");
+        s.op = Op::ExpectSprite, s.name = w[1], s.value = Value(w[2], "the sprite name");
     } else if (op == "expect-pref" || op == "set-pref") {
         Count(w, 2, 2, op == "set-pref" ? "set-pref KEY VALUE" : "expect-pref KEY VALUE");
         s.op = op == "set-pref" ? Op::SetPref : Op::ExpectPref;

@@ -6,6 +6,7 @@
 //   drag NAME DX DY                            press at NAME's centre, move by (DX, DY) pixels, release
 //   until-scene NAME [S] | until-active NAME [S] | until-text NAME TEXT [S]   wait, S = 30 by default
 //   expect-text NAME TEXT | expect-active NAME yes|no | expect-pref KEY VALUE
+//   expect-sprite NAME SPRITE                  the sprite NAME shows (its renderer's, else its image's)
 //   set-pref KEY VALUE | clock +S | clock ISO-8601 | seed N | screenshot FILE
 //
 // Words are separated by blanks; "double quotes" keep blanks and '#' in one word (\" and \\ inside).
@@ -36,7 +37,7 @@ public:
     enum class Op {
         Wait, Frames, Click, Tap, Key, Type, Drag,
         UntilScene, UntilActive, UntilText,
-        ExpectText, ExpectActive, ExpectPref, SetPref,
+        ExpectText, ExpectActive, ExpectSprite, ExpectPref, SetPref,
         ClockAdvance, ClockSet, Seed, Screenshot,
     };
 

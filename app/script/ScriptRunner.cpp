@@ -13,6 +13,8 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
@@ -97,6 +99,15 @@ std::string TextOf(GameObject* g) {
     if (auto* f = g->GetComponent<engine::ui::InputField>()) return f->text();
     if (auto* t = g->GetComponent<engine::ui::Text>()) return t->text();
     throw Failure{"it has no text"};
+}
+
+// The sprite an object shows: its sprite renderer's, else its image's.
+std::string SpriteOf(GameObject* g) {
+    std::shared_ptr<const engine::Sprite> sprite;
+    if (auto* r = g->GetComponent<engine::SpriteRenderer>()) sprite = r->sprite();
+    else if (auto* i = g->GetComponent<engine::ui::Image>()) sprite = i->sprite();
+    else throw Failure{"it shows no sprite"};
+    return sprite ? sprite->name : "";
 }
 
 engine::Input& RequireInput(const engine::Engine& engine) {
@@ -203,6 +214,11 @@ bool ScriptRunner::Run(const Script::Step& s, engine::Engine& engine) {
         case Op::ExpectActive: {
             const bool active = Require(engine, s.name)->activeInHierarchy();
             if (active != s.active) throw Failure{active ? "it is active" : "it is inactive"};
+            return true;
+        }
+        case Op::ExpectSprite: {
+            const std::string got = SpriteOf(Require(engine, s.name));
+            if (got != s.value) throw Failure{"the sprite is " + Quote(got) + ", expected " + Quote(s.value)};
             return true;
         }
         case Op::ExpectPref: return ExpectPref(s);

@@ -446,9 +446,32 @@ void Engine::SetHierarchyActive(GameObject& root, bool active) {
 
 // ---- phases --------------------------------------------------------------------------------
 
+void Engine::SetStartOrder(std::type_index type, int order) {
+    for (auto& [t, o] : startOrders_)
+        if (t == type) {
+            o = order;
+            return;
+        }
+    startOrders_.emplace_back(type, order);
+}
+
+int Engine::StartOrderOf(const Component& c) const {
+    const std::type_index type(typeid(c));
+    for (const auto& [t, o] : startOrders_)
+        if (t == type) return o;
+    return 0;
+}
+
 void Engine::StartPending() {
     auto queue = std::move(startQueue_);
     startQueue_.clear();
+    if (!startOrders_.empty() && queue.size() > 1) {
+        std::vector<std::pair<int, Ref<Component>>> keyed;
+        keyed.reserve(queue.size());
+        for (auto& r : queue) keyed.emplace_back(r ? StartOrderOf(*r.get()) : 0, std::move(r));
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < keyed.size(); ++i) queue[i] = std::move(keyed[i].second);
+    }
     for (auto& r : queue) {
         Component* c = r.get();
         if (!c) continue;
@@ -616,6 +639,7 @@ void Engine::ActivateScene(int index) {
     active_ = std::make_unique<Scene>();
     active_->name = entry.name;
     active_->buildIndex = index;
+    startOrders_.clear();  // the scene's wiring sets its own
     BeginBuild();
     entry.builder(*active_);
     EndBuild();

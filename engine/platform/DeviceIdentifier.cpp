@@ -81,7 +81,16 @@ std::string DeviceIdentifier::LoadOrCreate(const std::filesystem::path& dataDir)
     const std::filesystem::path path = dataDir / kFileName;
     if (std::optional<std::string> id = Read(path)) return *id;
     std::string fresh = Generate();
-    if (AtomicFile::CreateExclusive(path, fresh + "\n")) {
+    bool created = false;
+    try {
+        created = AtomicFile::CreateExclusive(path, fresh + "\n");
+    } catch (const PlatformError& e) {
+        // No identifier was ever stored here, so no stored progress depends on one: the run goes
+        // on with an identifier of its own, and nothing it stores will outlive it.
+        Log::Warning(std::string("cannot store a device identifier (") + e.what() + "); this run's progress cannot be kept");
+        return fresh;
+    }
+    if (created) {
         Log::Info("made a new device identifier in '" + path.string() + "'");
         return fresh;
     }

@@ -13,7 +13,8 @@ public:
     static constexpr size_t kLength = 40;
     static constexpr const char* kFileName = "device-id";
 
-    // The identifier stored in `dataDir`, made and written durably first when there is none.
+    // The identifier stored in `dataDir`, made and written durably first when there is none; one
+    // that cannot be written (a read-only folder) serves this run only, with one log line.
     // Throws PlatformError naming the file when it exists but is unreadable or malformed.
     static std::string LoadOrCreate(const std::filesystem::path& dataDir);
 

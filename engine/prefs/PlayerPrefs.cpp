@@ -103,13 +103,36 @@ PlayerPrefs::PlayerPrefs(std::filesystem::path path) : path_(std::move(path)) {
     }
 }
 
+PlayerPrefs::PlayerPrefs(std::filesystem::path path, UnsavedTag) : path_(std::move(path)) {}
+
+std::unique_ptr<PlayerPrefs> PlayerPrefs::OpenUnsaved(std::filesystem::path path, std::string why) {
+    std::unique_ptr<PlayerPrefs> prefs(new PlayerPrefs(std::move(path), UnsavedTag{}));
+    prefs->unsavedReason_ = why.empty() ? "the store cannot be written" : std::move(why);
+    std::error_code ec;
+    if (std::filesystem::exists(prefs->path_, ec)) {
+        // Immutable: no lock, no log, no shared-memory file, nothing written beside it; changes
+        // still in a write-ahead log are not seen.
+        const std::string uri = "file:" + prefs->path_.string() + "?immutable=1";
+        int rc = sqlite3_open_v2(uri.c_str(), &prefs->db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) rc = prefs->Load();
+        if (rc != SQLITE_OK) {
+            Log::Warning("cannot read preference store '" + prefs->path_.string() + "' (" +
+                         (prefs->db_ ? sqlite3_errmsg(prefs->db_) : sqlite3_errstr(rc)) + "); this run starts fresh");
+            prefs->values_.clear();
+        }
+        prefs->Close();
+    }
+    Log::Warning("progress cannot be saved this run: " + prefs->unsavedReason_);
+    return prefs;
+}
+
 PlayerPrefs::~PlayerPrefs() {
     if (instance_ == this) instance_ = nullptr;
     Save();
-    sqlite3_wal_hook(db_, nullptr, nullptr);
+    if (db_) sqlite3_wal_hook(db_, nullptr, nullptr);
     checkpointer_.reset();
     Close();
-    ::close(lockFd_);
+    if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 PlayerPrefs::OpenResult PlayerPrefs::TryOpen(std::string& reason) {
@@ -357,13 +380,22 @@ void PlayerPrefs::DeleteAll() {
     clearAll_ = true;
 }
 
+bool PlayerPrefs::SaveFailed(const std::string& reason) {
+    ++saveFailures_;
+    lastSaveError_ = reason;
+    if (!failing_)
+        Log::Error("saving preference store '" + path_.string() + "' failed: " + reason + "; the changes stay pending");
+    failing_ = true;
+    return false;
+}
+
 bool PlayerPrefs::Save() {
     if (!clearAll_ && dirty_.empty()) return true;
+    if (!unsavedReason_.empty()) return SaveFailed(unsavedReason_);
     auto failed = [&](const char* step) {
-        Log::Error("saving preference store '" + path_.string() + "' failed at " + step + ": " + sqlite3_errmsg(db_) +
-                   "; the changes stay pending");
+        const std::string reason = std::string("at ") + step + ": " + sqlite3_errmsg(db_);
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
+        return SaveFailed(reason);
     };
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return failed("begin");
     if (clearAll_) {
@@ -391,6 +423,8 @@ bool PlayerPrefs::Save() {
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return failed("commit");
     dirty_.clear();
     clearAll_ = false;
+    if (failing_) Log::Info("preference store '" + path_.string() + "' saved again");
+    failing_ = false;
     return true;
 }
 

@@ -40,6 +40,9 @@ public:
     explicit PlayerPrefs(std::filesystem::path path);
     // The store at Platform::DataFolder()/prefs.db.
     PlayerPrefs();
+    // A store that cannot be written (a read-only data folder): the values stored at `path`, as
+    // far as they can be read, serve this run, and every Save() fails, saying `why` once.
+    static std::unique_ptr<PlayerPrefs> OpenUnsaved(std::filesystem::path path, std::string why);
     ~PlayerPrefs();  // saves what is pending
     PlayerPrefs(const PlayerPrefs&) = delete;
     PlayerPrefs& operator=(const PlayerPrefs&) = delete;
@@ -65,6 +68,10 @@ public:
     // pending); false, with one log line, when the write failed: the changes stay pending and the
     // next Save() tries again.
     bool Save();
+    // Saves that failed since the store opened, and the last one's reason: the game tells the
+    // player, and a headless run ends with an error.
+    int SaveFailures() const { return saveFailures_; }
+    const std::string& LastSaveError() const { return lastSaveError_; }
 
     const std::filesystem::path& Path() const { return path_; }
 
@@ -75,6 +82,10 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     using Map = std::unordered_map<std::string, Value, Hasher, std::equal_to<>>;
+
+    struct UnsavedTag {};
+    PlayerPrefs(std::filesystem::path path, UnsavedTag);
+    bool SaveFailed(const std::string& reason);
 
     enum class OpenResult { Ok, Damaged };
     OpenResult TryOpen(std::string& error);
@@ -95,6 +106,10 @@ private:
     std::unordered_set<std::string, Hasher, std::equal_to<>> dirty_;
     bool clearAll_ = false;
     std::unique_ptr<WalCheckpointer> checkpointer_;
+    std::string unsavedReason_;  // not empty: nothing is ever written
+    int saveFailures_ = 0;
+    bool failing_ = false;  // the last save failed; its log line is written once per run of failures
+    std::string lastSaveError_;
 
     static PlayerPrefs* instance_;
 };

@@ -314,23 +314,66 @@ void PaintVideoIcon(Canvas& c) {
     c.Fill();
 }
 
-void PaintJar(Canvas& c) {
+// The jar's glass with its coins; the lid is a picture of its own so that it can come off.
+void PaintJarBody(Canvas& c, float top) {
     const float w = W(c), h = H(c);
-    c.RoundedRect(w * 0.2f, 6, w * 0.6f, h * 0.14f, 8);
-    c.FillStroke(ink::kRed, ink::kOutline, kUiLine);
-    c.RoundedRect(10, h * 0.18f, w - 20, h * 0.8f, 36);
+    c.RoundedRect(10, top, w - 20, h - top - 4, 36);
     c.SetColor(WithAlpha(Hex(0xcdeeff), 0.6f));
     c.Fill(true);
     c.SetColor(ink::kOutline);
     c.Stroke(kUiLine);
+    const float body = h - top;
     for (int i = 0; i < 5; ++i) {
-        const float x = w * (0.3f + 0.1f * static_cast<float>(i)), y = h * (0.78f - 0.05f * static_cast<float>(i % 2));
+        const float x = w * (0.3f + 0.1f * static_cast<float>(i));
+        const float y = top + body * (0.74f - 0.06f * static_cast<float>(i % 2));
         c.Circle(x, y, 16);
         c.FillStroke(ink::kGold, ink::kOutline, 3);
     }
-    c.RoundedRect(26, h * 0.26f, 14, h * 0.4f, 7);
+    c.RoundedRect(26, top + body * 0.1f, 14, body * 0.48f, 7);
     c.SetColor(WithAlpha(ink::kWhite, 0.7f));
     c.Fill();
+}
+
+void PaintJarLid(Canvas& c, float x, float y, float w, float h, Color face) {
+    c.RoundedRect(x, y, w, h, 8);
+    c.FillStroke(face, ink::kOutline, kUiLine);
+    c.RoundedRect(x + 10, y + 5, w - 20, h * 0.3f, 4);
+    c.SetColor(WithAlpha(ink::kWhite, 0.35f));
+    c.Fill();
+}
+
+// A whole jar: the map's jar buttons.
+void PaintJar(Canvas& c, Color lid) {
+    const float w = W(c), h = H(c);
+    PaintJarBody(c, h * 0.18f);
+    PaintJarLid(c, w * 0.2f, 6, w * 0.6f, h * 0.14f, lid);
+}
+
+// Rays behind an opening jar.
+void PaintGlow(Canvas& c) {
+    const float w = W(c), r = w / 2;
+    c.Circle(r, r, r - 2);
+    c.SetRadialGradient(r, r, 4, r - 2, {{0, WithAlpha(ink::kYellow, 0.95f)}, {0.5f, WithAlpha(ink::kGold, 0.5f)}, {1, WithAlpha(ink::kGold, 0)}});
+    c.Fill();
+    for (int i = 0; i < 12; ++i) {
+        const float a = static_cast<float>(i) * kPi / 6, b = a + 0.12f;
+        c.Polygon({{r, r}, {r + std::cos(a) * (r - 4), r + std::sin(a) * (r - 4)}, {r + std::cos(b) * (r - 4), r + std::sin(b) * (r - 4)}});
+        c.SetColor(WithAlpha(ink::kWhite, 0.55f));
+        c.Fill();
+    }
+}
+
+// Two loops: lives without a number.
+void PaintInfinity(Canvas& c) {
+    const float w = W(c), h = H(c);
+    const float ry = h * 0.3f, rx = w * 0.2f;
+    for (int pass = 0; pass < 2; ++pass) {
+        c.Ellipse(w * 0.3f, h / 2, rx, ry);
+        c.SetColor(pass == 0 ? ink::kOutline : ink::kRed);
+        c.Stroke(pass == 0 ? 22 : 12);
+        c.Ellipse(w * 0.7f, h / 2, rx, ry);
+        c.Stroke(pass == 0 ? 22 : 12);
+    }
 }
 
 void PaintSlot(Canvas& c, bool selected) {
@@ -411,7 +454,13 @@ void UiArt::Paint(engine::AtlasBuilder& b) {
     b.Add("ui_icon_shield", 110, 120, 0.5f, 0.5f, 100, PaintShieldIcon);
     b.Add("ui_icon_tank", 140, 100, 0.5f, 0.5f, 100, PaintTankIcon);
     b.Add("ui_icon_video", 120, 90, 0.5f, 0.5f, 100, PaintVideoIcon);
-    b.Add("ui_jar", 200, 240, 0.5f, 0.5f, 100, PaintJar);
+    b.Add("ui_jar", 200, 240, 0.5f, 0.5f, 100, [](Canvas& c) { PaintJar(c, ink::kRed); });
+    b.Add("ui_jar_gold", 200, 240, 0.5f, 0.5f, 100, [](Canvas& c) { PaintJar(c, ink::kGold); });
+    b.Add("ui_jar_body", 200, 200, 0.5f, 0.5f, 100, [](Canvas& c) { PaintJarBody(c, 4); });
+    b.Add("ui_jar_lid", 130, 44, 0.5f, 0.5f, 100, [](Canvas& c) { PaintJarLid(c, 4, 4, W(c) - 8, H(c) - 8, ink::kRed); });
+    b.Add("ui_jar_lid_gold", 130, 44, 0.5f, 0.5f, 100, [](Canvas& c) { PaintJarLid(c, 4, 4, W(c) - 8, H(c) - 8, ink::kGold); });
+    b.Add("ui_glow", 256, 256, 0.5f, 0.5f, 100, PaintGlow);
+    b.Add("ui_infinity", 160, 90, 0.5f, 0.5f, 100, PaintInfinity);
     b.Add("ui_slot", 220, 240, 0.5f, 0.5f, 100, [](Canvas& c) { PaintSlot(c, false); });
     b.Add("ui_slot_selected", 220, 240, 0.5f, 0.5f, 100, [](Canvas& c) { PaintSlot(c, true); });
     b.Add("ui_progress_back", 700, 44, 0.5f, 0.5f, 100, [](Canvas& c) { PaintBar(c, false); });

@@ -110,7 +110,13 @@ void MyPlayerPrefs::Write(const std::string& keyName, const std::string& valueTe
     const std::string hash = CalculateHash(valueText);
     store.SetString("Stored" + keyName, valueText);
     store.SetString("Hash" + keyName, hash);
-    store.Save();
+    if (batchDepth_ == 0) store.Save();
+}
+
+MyPlayerPrefs::Batch::Batch() { ++batchDepth_; }
+
+MyPlayerPrefs::Batch::~Batch() {
+    if (--batchDepth_ == 0) Store().Save();
 }
 
 bool MyPlayerPrefs::ReadVerified(const std::string& keyName, std::string& valueText) {

@@ -47,7 +47,19 @@ public:
     static std::string GetValue(Variables key, const std::string& defaultValue, std::string_view subName = {});
     static std::string GetValue(Variables key, const char* defaultValue, std::string_view subName = {});
 
-    // --- Writing: both entries, saved durably before returning ---
+    // Values set inside a batch (defaults written back by reads included) are saved once, in one
+    // transaction of the engine store, when the outermost batch ends: a change of several keys
+    // that belong together survives a kill whole or not at all. Reads inside see the new values.
+    // Outside any batch every write is saved on its own, as before.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
+    // --- Writing: both entries, saved durably before returning (or at the end of the batch) ---
     static void SetValue(Variables key, bool value, std::string_view subName = {});
     static void SetValue(Variables key, int value, std::string_view subName = {});
     static void SetValue(Variables key, const std::string& value, std::string_view subName = {});
@@ -80,4 +92,6 @@ private:
     // The stored text when it is there and passes its checksum.
     static bool ReadVerified(const std::string& keyName, std::string& valueText);
     static bool ParseInt(std::string_view text, int& value);
+
+    static inline int batchDepth_ = 0;
 };

@@ -18,7 +18,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
 #include "game/level/LevelData.h"
-#include "game/play/Shop.h"
+#include "game/meta/Shop.h"
 
 class Worm;
 class Tank;

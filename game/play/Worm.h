@@ -14,7 +14,7 @@
 #include "engine/core/Routine.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/play/Shop.h"
+#include "game/meta/Shop.h"
 
 class Worm : public engine::Component {
 public:

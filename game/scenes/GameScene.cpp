@@ -13,11 +13,14 @@
 #include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/SpriteSource.h"
 #include "engine/ui/Image.h"
 #include "game/art/Skins.h"
 #include "game/core/Settings.h"
 #include "game/level/LevelFile.h"
 #include "game/level/LevelRig.h"
+#include "game/audio/ButtonSound.h"
+#include "game/meta/Shop.h"
 #include "game/play/Flag.h"
 #include "game/play/GameController.h"
 #include "game/play/InGameMenu.h"
@@ -53,6 +56,7 @@ struct StartMenuParts {
     GameObject* btnShield = nullptr;
     GameObject* btnTank = nullptr;
     engine::ui::Button* startTouch = nullptr;
+    engine::ui::Button* btnSkins = nullptr;
 };
 
 StartMenuParts BuildStartMenu(GameObject* canvas) {
@@ -94,6 +98,9 @@ StartMenuParts BuildStartMenu(GameObject* canvas) {
     H::Label(parts.btnTank, "LblTankPrice", std::to_string(Settings::tankPrice), kBottom, {0, -4}, {200, 50}, 38);
     H::Picture(boosters, "BalanceCoin", "ui_coin", kBottomRight, {-230, 60}, {80, 80});
     menu->lblBalance = parts.lblBalance = H::Label(boosters, "LblBalance", "0", kBottomRight, {-60, 60}, {160, 80}, 56);
+    // In the ground strip next to the balance, below the worm's path; it slides away with the boosters.
+    parts.btnSkins = H::ButtonWith(boosters, "BtnSkins", "ui_button_purple", "", kBottomRight, {-330, 28}, {260, 120});
+    H::Label(parts.btnSkins->gameObject(), "LblSkins", "SKINS", kCenter, {0, 4}, {230, 80}, 50);
 
     GameObject* tap = H::Rect(root, "StartGamePanel", kBottom, {0, 150}, {700, 170})->gameObject();
     menu->startGamePanel = tap;
@@ -108,6 +115,78 @@ StartMenuParts BuildStartMenu(GameObject* canvas) {
     menu->zones = {"zone_icon_meadow", "zone_icon_canyon", "zone_icon_night"};
     menu->zonesNames = {"MEADOW", "CANYON", "NIGHT"};
     return parts;
+}
+
+// ---- the skin shop: a panel over the start menu, opened by its "Skins" button
+
+constexpr int kShopSlots = 3;
+constexpr engine::Color kShopInk{0.2f, 0.16f, 0.1f, 1};
+
+std::vector<Shop::Skin> ShopSkins() {
+    std::vector<Shop::Skin> skins;
+    auto find = [](const std::string& name) { return engine::SpriteSource::Main().Find(name); };
+    for (const game::art::SkinInfo& look : game::art::Skins::List())
+        skins.push_back({look.name, find(look.unbent), find(look.bent), find(look.half), find(look.gray), look.price,
+                         static_cast<int>(skins.size())});
+    return skins;
+}
+
+// The panel lies over the whole start menu, its tap area included, so a tap in it never starts
+// play; the booster strip with the balance stays in front of it, so the balance shows while the
+// shop is open. The shop itself sits on an object active from the start: it dresses the worm then.
+void BuildShop(GameObject* canvas, const StartMenuParts& start, GameController* controller) {
+    GameObject* menuRoot = start.menu->gameObject();
+    engine::ui::RectTransform* panel = H::Stretch(menuRoot, "ShopPanel");
+    auto* dim = panel->gameObject()->AddComponent<engine::ui::Image>();
+    dim->color = {0, 0, 0, 0.55f};
+    GameObject* box = H::Picture(panel->gameObject(), "ShopBox", "ui_panel", kCenter, {0, 60}, {1240, 600})->gameObject();
+    H::Label(box, "LblShopTitle", "SKINS", kTop, {0, -40}, {600, 100}, 72, kShopInk);
+    engine::ui::Button* close = H::ButtonWith(box, "BtnShopClose", "ui_button_red", "", kTopRight, {-30, -30}, {110, 100});
+    H::Label(close->gameObject(), "LblShopClose", "X", kCenter, {0, 4}, {80, 80}, 56);
+
+    auto* shop = GameObject::Create("SkinShop", canvas)->AddComponent<Shop>();
+    shop->skins = ShopSkins();
+    shop->enabledColor = {1, 1, 1, 1};
+    shop->disabledColor = {0.55f, 0.55f, 0.55f, 0.45f};
+    shop->lblBalance = start.lblBalance;
+    shop->gameController = controller;
+    for (int i = 0; i < kShopSlots; ++i) {
+        const std::string n = std::to_string(i);
+        engine::ui::Button* cell = H::ButtonWith(box, "ShopSlot" + n, "ui_slot", "", kCenter, {(static_cast<float>(i) - 1) * 300, -40}, {260, 300});
+        GameObject* c = cell->gameObject();
+        Shop::Slot slot;
+        slot.name = c->name;
+        slot.icon = H::Picture(c, "ShopSlotIcon" + n, game::art::Skins::List().front().bent, kCenter, {0, 40}, {200, 143});
+        slot.coin = H::Picture(c, "ShopSlotCoin" + n, "ui_coin", kBottom, {-50, 30}, {56, 56});
+        slot.price = H::Label(c, "ShopSlotPrice" + n, "", kBottom, {35, 28}, {130, 60}, 44, kShopInk);
+        slot.selected = H::Picture(c, "ShopSlotFrame" + n, "ui_slot_selected", kCenter, {0, 0}, {260, 300});
+        slot.cell = c;
+        shop->slots.push_back(slot);
+        cell->onClick.AddListener([shop = engine::Ref<Shop>(shop), i] {
+            if (shop) shop->SelectSkin(i);
+        });
+    }
+    engine::ui::Button* prev = H::ButtonWith(box, "BtnShopPrev", "ui_arrow_left", "", kCenter, {-530, -40}, {120, 110});
+    engine::ui::Button* next = H::ButtonWith(box, "BtnShopNext", "ui_arrow_right", "", kCenter, {530, -40}, {120, 110});
+    shop->btnPrev = prev->GetComponent<engine::ui::Image>();
+    shop->btnNext = next->GetComponent<engine::ui::Image>();
+    prev->onClick.AddListener(shop, &Shop::Prev);
+    next->onClick.AddListener(shop, &Shop::Next);
+
+    GameObject* panelObject = panel->gameObject();
+    start.btnSkins->onClick.AddListener([p = engine::Ref<GameObject>(panelObject)] {
+        if (!p) return;
+        ButtonSound::PlayYes();
+        p->SetActive(!p->activeSelf());
+    });
+    close->onClick.AddListener([p = engine::Ref<GameObject>(panelObject)] {
+        if (!p) return;
+        ButtonSound::PlayYes();
+        p->SetActive(false);
+    });
+    panelObject->SetActive(false);
+    // In front of the panel: the boosters and the balance.
+    start.menu->bottomPanel->transform().SetAsLastSibling();
 }
 
 void WireWinMenu(WinMenu* menu, GameController* controller) {
@@ -272,4 +351,5 @@ void GameScene::Build() {
     start.btnShield->GetComponent<engine::ui::Button>()->onClick.AddListener(controller, &GameController::Shield);
     start.btnTank->GetComponent<engine::ui::Button>()->onClick.AddListener(controller, &GameController::Tank);
     WireWinMenu(winMenu, controller);
+    BuildShop(canvas, start, controller);
 }

@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include "engine/anim/AnimationFileError.h"
+#include "engine/anim/AnimationLibrary.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/Armature.h"
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -12,7 +16,9 @@
 #include "engine/ui/Scrollbar.h"
 #include "game/art/MapArt.h"
 #include "game/art/Skins.h"
+#include "game/audio/ButtonSound.h"
 #include "game/meta/DancingWorm.h"
+#include "game/meta/JarController.h"
 #include "game/meta/LevelSelect.h"
 #include "game/meta/LivesRecoverer.h"
 #include "game/meta/MapScroll.h"
@@ -86,6 +92,119 @@ MapView BuildMapView(GameObject* canvas) {
     return v;
 }
 
+// ---- the prize jar: the jar buttons, the panel a jar opens in and the video offer
+
+constexpr Vector2 kBottomLeft{0, 0}, kTop{0.5f, 1}, kBottom{0.5f, 0};
+constexpr int kGoldJarPrice = 50;
+
+// An animation file that does not load leaves its piece without data: it stands still.
+template <std::shared_ptr<const engine::AnimationSet> (*Load)(const std::string&)>
+std::shared_ptr<const engine::AnimationSet> LoadAnimationFile(const std::string& file) {
+    try {
+        return Load((AssetsFolder() / "anim" / file).string());
+    } catch (const engine::AnimationFileError& e) {
+        engine::Log::Error(e.what());
+        return nullptr;
+    }
+}
+
+engine::Armature* BuildJarArmature(GameObject* parent) {
+    GameObject* root = H::Rect(parent, "Jar", kCenter, {0, 40}, {320, 380})->gameObject();
+    H::Picture(root, "JarGlow", "ui_glow", kCenter, {0, 0}, {400, 400});
+    GameObject* body = H::Picture(root, "JarBody", "ui_jar_body", kCenter, {0, -40}, {250, 250})->gameObject();
+    const struct {
+        const char* name;
+        const char* sprite;
+        Vector2 at;
+    } lids[] = {{"JarLid", "ui_jar_lid", {0, 140}}, {"JarLidOpen", "ui_jar_lid", {95, 215}},
+                {"JarGoldLid", "ui_jar_lid_gold", {0, 140}}, {"JarGoldLidOpen", "ui_jar_lid_gold", {95, 215}}};
+    for (const auto& lid : lids) H::Picture(body, lid.name, lid.sprite, kCenter, lid.at, {163, 55});
+    auto* armature = root->AddComponent<engine::Armature>();
+    armature->SetData(LoadAnimationFile<&engine::AnimationLibrary::LoadArmature>("jar.json"));
+    return armature;
+}
+
+JarController* BuildJar(GameObject* canvas, engine::ui::Text* lblBalance) {
+    auto* jar = GameObject::Create("JarController", canvas)->AddComponent<JarController>();
+
+    // A column at the left edge, clear of the road and its icons, the counters and the race button.
+    engine::ui::Button* free = H::ButtonWith(canvas, "BtnFreeJar", "ui_jar", "", kBottomLeft, {40, 100}, {150, 180});
+    auto* icon = free->gameObject()->AddComponent<engine::Animator>();
+    icon->SetData(LoadAnimationFile<&engine::AnimationLibrary::LoadAnimator>("jar_icon.json"));
+    icon->SetEnabled(false);  // the jar animates only while it is ready
+    jar->jarIcon = icon;
+    GameObject* timer = H::Picture(canvas, "JarTimerBadge", "ui_time_badge", kBottomLeft, {20, 24}, {210, 66})->gameObject();
+    jar->lblTimer = H::Label(timer, "LblJarTimer", "FREE", {1, 0.5f}, {-8, 2}, {150, 60}, 42);
+    engine::ui::Button* gold = H::ButtonWith(canvas, "BtnGoldJar", "ui_jar_gold", "", kBottomLeft, {40, 370}, {150, 180});
+    GameObject* price = H::Rect(canvas, "GoldJarPrice", kBottomLeft, {20, 300}, {210, 66})->gameObject();
+    H::Picture(price, "GoldJarCoin", "ui_coin", {0, 0.5f}, {20, 0}, {56, 56});
+    H::Label(price, "LblGoldJarPrice", std::to_string(kGoldJarPrice), {1, 0.5f}, {-20, 2}, {120, 60}, 46);
+
+    // The panel a jar opens in: over the whole map, so nothing behind it takes a tap.
+    engine::ui::RectTransform* panel = H::Stretch(canvas, "TakePrizePanel");
+    Blank(panel, {0, 0, 0, 0.6f});
+    GameObject* box = H::Picture(panel->gameObject(), "TakePrizeBox", "ui_panel", kCenter, {0, 0}, {900, 820})->gameObject();
+    H::Label(box, "LblPrizeJar", "PRIZE JAR", kTop, {0, -45}, {800, 100}, 72, kInk);
+    jar->jar = BuildJarArmature(box);
+    // Below the jar, where the open button was.
+    GameObject* prize = H::Rect(box, "Prize", kCenter, {0, -265}, {700, 200})->gameObject();
+    auto* appear = prize->AddComponent<engine::Animator>();
+    appear->SetData(LoadAnimationFile<&engine::AnimationLibrary::LoadAnimator>("jar_prize.json"));
+    jar->prize = appear;
+    H::Picture(prize, "PrizeBack", "ui_panel_dark", kCenter, {0, 0}, {700, 190});
+    jar->lblLivesPrize = H::Label(prize, "LblLivesPrize", "", kCenter, {-110, 0}, {190, 100}, 72);
+    jar->lblLivesPrize->alignment = engine::ui::Text::Anchor::MiddleLeft;
+    H::Picture(jar->lblLivesPrize->gameObject(), "PrizeHeart", "ui_heart_fill", {0, 0.5f}, {-130, 0}, {110, 100});
+    jar->imgInfinity = H::Picture(prize, "ImgInfinity", "ui_infinity", kCenter, {-60, 0}, {150, 84});
+    jar->lblCoinsPrize = H::Label(prize, "LblCoinsPrize", "", kCenter, {230, 0}, {190, 100}, 72);
+    jar->lblCoinsPrize->alignment = engine::ui::Text::Anchor::MiddleLeft;
+    H::Picture(jar->lblCoinsPrize->gameObject(), "PrizeCoin", "ui_coin", {0, 0.5f}, {-120, 0}, {96, 96});
+    engine::ui::Button* open = H::ButtonWith(box, "BtnOpenJar", "ui_button_green", "", kBottom, {0, 50}, {320, 120});
+    H::Label(open->gameObject(), "LblOpenJar", "OPEN", kCenter, {0, 4}, {260, 80}, 60);
+    jar->btnOpenJar = open->gameObject();
+    jar->takePrizePanel = panel->gameObject();
+    panel->gameObject()->SetActive(false);
+
+    // The offer to open the counting-down free jar for a rewarded video.
+    engine::ui::RectTransform* offer = H::Stretch(canvas, "OpenJarNowPanel");
+    Blank(offer, {0, 0, 0, 0.6f});
+    GameObject* offerBox = H::Picture(offer->gameObject(), "OpenJarNowBox", "ui_panel", kCenter, {0, 0}, {1000, 600})->gameObject();
+    H::Label(offerBox, "LblOpenJarNow", "THE JAR IS REFILLING", {0.5f, 1}, {0, -60}, {900, 100}, 64, kInk);
+    H::Picture(offerBox, "OpenJarNowJar", "ui_jar", kCenter, {-280, 10}, {150, 180});
+    const char* hint[] = {"WATCH A VIDEO", "TO OPEN IT NOW"};
+    for (int i = 0; i < 2; ++i) {
+        engine::ui::Text* line = H::Label(offerBox, "LblOpenJarNowHint" + std::to_string(i), hint[i], kCenter,
+                                          {110, 40 - 60 * static_cast<float>(i)}, {560, 60}, 44, kInk);
+        line->alignment = engine::ui::Text::Anchor::MiddleLeft;
+    }
+    engine::ui::Button* watch = H::ButtonWith(offerBox, "BtnWatchForJar", "ui_button_green", "ui_icon_video", {0.5f, 0}, {-170, 50}, {300, 120});
+    engine::ui::Button* noThanks = H::ButtonWith(offerBox, "BtnOpenJarNowClose", "ui_button_blue", "", {0.5f, 0}, {170, 50}, {300, 120});
+    H::Label(noThanks->gameObject(), "LblOpenJarNowClose", "LATER", kCenter, {0, 4}, {260, 80}, 52);
+    jar->openJarNowPanel = offer->gameObject();
+    offer->gameObject()->SetActive(false);
+
+    jar->lblBalance = lblBalance;
+    // Provisional kinds: the free jar (1..5 lives, 5..10 coins) and a gold jar of lives.
+    jar->rewards = {{-1, -1, 0, 1, 0}, {10, 0, 2, 3, kGoldJarPrice}};
+    // The rewarded video (isRewardedReady, showRewarded) is left unset until the ads facade is
+    // wired in: the offer then never shows, as with no video ready.
+
+    free->onClick.AddListener([jar = engine::Ref<JarController>(jar)] {
+        if (jar) jar->ShowTakePrizePanel(0);
+    });
+    gold->onClick.AddListener([jar = engine::Ref<JarController>(jar)] {
+        if (jar) jar->ShowTakePrizePanel(1);
+    });
+    open->onClick.AddListener(jar, &JarController::OpenJar);
+    watch->onClick.AddListener(jar, &JarController::OpenJarNow);
+    noThanks->onClick.AddListener([p = engine::Ref<GameObject>(offer->gameObject())] {
+        if (!p) return;
+        ButtonSound::PlayYes();
+        p->SetActive(false);
+    });
+    return jar;
+}
+
 }  // namespace
 
 void LevelSelectScene::Build() {
@@ -131,6 +250,8 @@ void LevelSelectScene::Build() {
 
     engine::ui::Button* race = H::ButtonWith(canvas, "BtnRace", "ui_button_orange", "", kBottomRight, {-60, 60}, {360, 130});
     H::Label(race->gameObject(), "LblRace", "RACE", kCenter, {0, 0}, {300, 80}, 56);
+
+    BuildJar(canvas, lblBalance);
 
     // ---- the no-lives panel and the introduction's input block, over everything
     engine::ui::RectTransform* noLives = H::Stretch(canvas, "NoLivesPanel");

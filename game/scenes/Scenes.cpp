@@ -18,6 +18,7 @@
 #include "game/scenes/RockAndPropTemplates.h"
 #include "game/scenes/SandboxScene.h"
 #include "game/scenes/SceneAssets.h"
+#include "game/scenes/StartOrder.h"
 #include "game/scenes/TrapTemplates.h"
 #include "game/scenes/WormTemplates.h"
 
@@ -84,6 +85,9 @@ void RegisterScenes() {
     for (const SceneEntry& s : Registry()) {
         const std::string name = s.name;
         auto build = s.build ? s.build : std::function<void()>([name] { PlaceholderScene::Build(name); });
-        engine::SceneManager::Register(name, [build](engine::Scene&) { build(); }, s.loadFrames);
+        engine::SceneManager::Register(name, [build, name](engine::Scene&) {
+            ApplyStartOrder(name);
+            build();
+        }, s.loadFrames);
     }
 }

@@ -172,6 +172,8 @@ TEST_F(ScriptRunnerTest, StepsAgainstTheTestScene) {
         {"frames 1\nexpect-active Twin yes",
          "script: failed at line 2: expect-active Twin yes: the name \"Twin\" is not unique: Canvas/Left/Twin and Canvas/Right/Twin"},
         {"frames 1\nexpect-active Hidden no\nexpect-active Play yes\nuntil-active Play", "script: ok"},
+        {"frames 1\nexpect-sprite Probe \"\"", "script: ok"},  // an image without a picture
+        {"frames 1\nexpect-sprite Label worm", "script: failed at line 2: expect-sprite Label worm: it shows no sprite"},
         // The scene is never reached: the step gives up after half a second of frames, not before.
         {"until-scene Nowhere 0.5", "script: failed at line 1: until-scene Nowhere 0.5: timed out after 0.5 s: the scene is \"Menu\"", 30},
         {"frames 1\nuntil-text Label clicked 0.1",

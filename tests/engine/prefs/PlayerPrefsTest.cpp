@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <random>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -265,4 +266,58 @@ TEST_F(PlayerPrefsTest, BackgroundCheckpointsKeepTheLogBounded) {
     // Without checkpoints the log would hold a page per save, over 16 MB.
     const auto wal = std::filesystem::file_size(tmp / "prefs.db-wal");
     EXPECT_LT(wal, 4u << 20) << wal;
+}
+
+// A full disk, as the process sees it: writes past the file size limit fail. Each failed save
+// counts and keeps its changes pending; the log says so once per run of failures, and the next
+// save that can write stores everything.
+TEST_F(PlayerPrefsTest, FailedSavesAreCountedLoggedOnceAndRetried) {
+    struct rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    {
+        PlayerPrefs prefs(Store());
+        prefs.SetInt("before", 1);
+        ASSERT_TRUE(prefs.Save());
+        LogCapture log;
+        struct rlimit full = old;
+        full.rlim_cur = 0;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+        prefs.SetString("big", std::string(60000, 'x'));
+        EXPECT_FALSE(prefs.Save());
+        prefs.SetInt("more", 2);
+        EXPECT_FALSE(prefs.Save());
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+        EXPECT_EQ(prefs.SaveFailures(), 2);
+        EXPECT_FALSE(prefs.LastSaveError().empty());
+        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_TRUE(prefs.Save());
+    }
+    std::signal(SIGXFSZ, oldHandler);
+    PlayerPrefs reopened(Store());
+    EXPECT_EQ(reopened.GetString("big").size(), 60000u);
+    EXPECT_EQ(reopened.GetInt("more"), 2);
+}
+
+// A read-only data folder: the stored values serve the run, nothing is written beside them.
+TEST_F(PlayerPrefsTest, AnUnsavedStoreReadsWhatIsStoredAndNeverWrites) {
+    {
+        PlayerPrefs prefs(Store());
+        prefs.SetInt("coins", 70);
+        ASSERT_TRUE(prefs.Save());
+    }
+    const auto before = FilesStartingWith("prefs.db");
+    LogCapture log;
+    auto prefs = PlayerPrefs::OpenUnsaved(Store(), "the folder is read-only");
+    EXPECT_EQ(prefs->GetInt("coins"), 70);
+    prefs->SetInt("coins", 90);
+    EXPECT_FALSE(prefs->Save());
+    EXPECT_FALSE(prefs->Save());
+    EXPECT_EQ(prefs->SaveFailures(), 2);
+    EXPECT_EQ(prefs->GetInt("coins"), 90);
+    prefs.reset();
+    EXPECT_EQ(FilesStartingWith("prefs.db"), before);
+    EXPECT_EQ(log.lines.size(), 2u);  // "cannot be saved this run", then the first failed save
+    PlayerPrefs reopened(Store());
+    EXPECT_EQ(reopened.GetInt("coins"), 70);
 }

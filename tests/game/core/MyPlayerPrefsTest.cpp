@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <memory>
+#include <string>
 
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -179,4 +182,48 @@ TEST_F(MyPlayerPrefsTest, PeekChecksWithoutWriting) {
     auto tampered = MyPlayerPrefs::Peek(V::Balance);
     EXPECT_FALSE(tampered.hashMatches);
     EXPECT_EQ(store->GetString("StoredBalance"), "9999");  // left as found
+}
+
+// What another reader of the file sees: the saved value of an entry, "" when none is saved.
+static std::string OnDisk(const std::filesystem::path& file, const std::string& key) {
+    sqlite3* db = nullptr;
+    std::string value;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(stmt) == SQLITE_ROW) value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+TEST_F(MyPlayerPrefsTest, ABatchSavesItsValuesTogetherWhenTheOutermostScopeEnds) {
+    const auto file = tmp / "prefs.db";
+    MyPlayerPrefs::SetValue(V::Balance, 100);
+    {
+        MyPlayerPrefs::Batch outer;
+        MyPlayerPrefs::SetValue(V::Balance, 40);
+        {
+            MyPlayerPrefs::Batch inner;
+            MyPlayerPrefs::SetValue(V::IsSkinOpened, true, "2");
+            EXPECT_EQ(MyPlayerPrefs::GetValue(V::Lives, 30), 30);  // a default written back waits too
+        }
+        MyPlayerPrefs::SetValue(V::SelectedSkin, 2);
+        EXPECT_EQ(MyPlayerPrefs::GetValue(V::Balance, 0), 40);  // reads inside see the new values
+        EXPECT_EQ(OnDisk(file, "StoredBalance"), "100");
+        EXPECT_EQ(OnDisk(file, "StoredIsSkinOpened2"), "");
+        EXPECT_EQ(OnDisk(file, "StoredLives"), "");
+    }
+    EXPECT_EQ(OnDisk(file, "StoredBalance"), "40");
+    EXPECT_EQ(OnDisk(file, "HashBalance"), MyPlayerPrefs::CalculateHash("40"));
+    EXPECT_EQ(OnDisk(file, "StoredIsSkinOpened2"), "1");
+    EXPECT_EQ(OnDisk(file, "StoredSelectedSkin"), "2");
+    EXPECT_EQ(OnDisk(file, "StoredLives"), "30");
+
+    // Outside a batch each write is saved at once again.
+    MyPlayerPrefs::SetValue(V::Balance, 7);
+    EXPECT_EQ(OnDisk(file, "StoredBalance"), "7");
 }

@@ -39,7 +39,7 @@ TEST_F(RockTest, WaitsOneTurnRightOfItsPlace) {
     hw.world.engine->Frame(HazardWorld::kFrame);
     EXPECT_NEAR(RockX(rock), 30 + 2 * engine::Mathf::PI * 2.17f, 1e-3f);
     EXPECT_NEAR(rock->rotSpeed * 360, 105.6f, 0.1f);
-    EXPECT_TRUE(hw.Logged("SafePos (30.00, 4.17, 0.00)"));
+    EXPECT_TRUE(hw.Logged("SafePos (30, 4.17, 0)"));
 }
 
 TEST_F(RockTest, RideEndingPastTheRockRemovesIt) {
