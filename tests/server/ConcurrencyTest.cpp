@@ -21,7 +21,7 @@ TEST_P(Concurrency, ManyClientsAtOnceLoseNothing) {
     threads.emplace_back([&, t] {
       httplib::Client client("127.0.0.1", port);
       client.set_keep_alive(true);
-      const std::string me = "T" + std::to_string(t);
+      const std::string me = std::string("T").append(std::to_string(t));
       auto call = [&](const std::string& query) -> std::string {
         auto res = client.Get(("/multiplayer/multiLeaderboard.php?game=G&" + query).c_str());
         if (!res || res->status != 200) {
@@ -32,7 +32,7 @@ TEST_P(Concurrency, ManyClientsAtOnceLoseNothing) {
       };
       if (call("action=user&name=" + me) != me) ++failures;
       // Every client races for one name; exactly one may win it.
-      const std::string racer = "R" + std::to_string(t);
+      const std::string racer = std::string("R").append(std::to_string(t));
       call("action=user&name=" + racer);
       if (call("action=change_name&old_name=" + racer + "&new_name=Crown") == "Crown") ++crowns;
       for (int i = 0; i < kRequests - 3; ++i) {
@@ -67,7 +67,7 @@ TEST_P(Concurrency, ManyClientsAtOnceLoseNothing) {
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(crowns, 1);
   for (int t = 0; t < kThreads; ++t) {
-    EXPECT_EQ(Call("get_score", {{"name", "T" + std::to_string(t)}}).body, std::to_string(expected[t]));
+    EXPECT_EQ(Call("get_score", {{"name", std::string("T").append(std::to_string(t))}}).body, std::to_string(expected[t]));
   }
   int shared = 0;
   for (int n : sharedAdds) shared += n;

@@ -92,10 +92,10 @@ TEST_P(Leaderboard, ATakenNameGetsAFreeVariant) {
 
 TEST_P(Leaderboard, Top10IsTheBestTenInOrder) {
   for (int i = 0; i < 15; ++i) {
-    ASSERT_EQ(Call("set_score", {{"name", "P" + std::to_string(i)}, {"count", std::to_string(i * 10)}}).body, "0");
+    ASSERT_EQ(Call("set_score", {{"name", std::string("P").append(std::to_string(i))}, {"count", std::to_string(i * 10)}}).body, "0");
   }
   std::string expected;
-  for (int i = 14; i >= 5; --i) expected += (expected.empty() ? "" : "\n") + ("P" + std::to_string(i)) + ";" + std::to_string(i * 10);
+  for (int i = 14; i >= 5; --i) expected += (expected.empty() ? "" : "\n") + (std::string("P").append(std::to_string(i))) + ";" + std::to_string(i * 10);
   EXPECT_EQ(Call("top10"), (Answer{200, expected}));
   EXPECT_EQ(Call("rating", {{"name", "P0"}}).body, "15;0");
   EXPECT_EQ(Call("rating", {{"name", "P14"}}).body, "1;140");
@@ -103,7 +103,7 @@ TEST_P(Leaderboard, Top10IsTheBestTenInOrder) {
 
 TEST_P(Leaderboard, RandNameGivesOtherPlayersWithTheirScoreAndPlace) {
   for (int i = 0; i < 6; ++i) {
-    ASSERT_EQ(Call("set_score", {{"name", "P" + std::to_string(i)}, {"count", std::to_string(100 - i)}}).body, "0");
+    ASSERT_EQ(Call("set_score", {{"name", std::string("P").append(std::to_string(i))}, {"count", std::to_string(100 - i)}}).body, "0");
   }
   struct Case {
     int count;

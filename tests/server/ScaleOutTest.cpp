@@ -49,7 +49,7 @@ TEST_F(ScaleOut, TwoInstancesShareOneListWithoutLosingWrites) {
         sameNames[t] = call(t, "action=user&name=Same");
         if (call(t + 1, "action=change_name&old_name=Ghost" + std::to_string(t) + "&new_name=Crown") == "Crown") ++crowns;
         for (int i = 0; i < kPerClient; ++i) {
-          const std::string name = "N" + std::to_string((t * kPerClient + i) % kNames);
+          const std::string name = std::string("N").append(std::to_string((t * kPerClient + i) % kNames));
           if (call(i, "action=add_score&name=" + name + "&count=1") != "0") ++failures;
           if (call(i + 1, "action=add_score&name=Hot&count=1") != "0") ++failures;
         }
@@ -61,7 +61,7 @@ TEST_F(ScaleOut, TwoInstancesShareOneListWithoutLosingWrites) {
     EXPECT_EQ(std::set<std::string>(sameNames.begin(), sameNames.end()).size(), std::size_t{kClients})
         << "every registration of one name got a name of its own";
     for (int n = 0; n < kNames; ++n) {
-      EXPECT_EQ(Call("get_score", {{"name", "N" + std::to_string(n)}}).body, std::to_string(kClients * kPerClient / kNames));
+      EXPECT_EQ(Call("get_score", {{"name", std::string("N").append(std::to_string(n))}}).body, std::to_string(kClients * kPerClient / kNames));
     }
     EXPECT_EQ(Call("get_score", {{"name", "Hot"}}).body, std::to_string(kClients * kPerClient));
     // The hundred names, Hot, Crown and the variants of Same: nobody twice.
@@ -142,12 +142,12 @@ TEST_F(ScaleOut, TheDatabaseRestartsUnderLoad) {
   EXPECT_EQ(unavailableBody, "the database is unavailable, try again later\n");
   for (int t = 0; t < kClients; ++t) {
     EXPECT_EQ(tallies[t].other, 0);
-    const Answer score = Call("get_score", {{"name", "P" + std::to_string(t)}});
+    const Answer score = Call("get_score", {{"name", std::string("P").append(std::to_string(t))}});
     ASSERT_EQ(score.status, 200) << "the first request after the restart is answered";
     const int stored = std::stoi(score.body);
     EXPECT_GE(stored, tallies[t].acknowledged) << "an acknowledged addition was lost";
     EXPECT_LE(stored, tallies[t].acknowledged + tallies[t].unavailable);
-    EXPECT_EQ(Call("add_score", {{"name", "P" + std::to_string(t)}, {"count", "1"}}), (Answer{200, "0"}));
+    EXPECT_EQ(Call("add_score", {{"name", std::string("P").append(std::to_string(t))}, {"count", "1"}}), (Answer{200, "0"}));
   }
 }
 
