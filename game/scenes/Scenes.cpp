@@ -18,6 +18,7 @@
 #include "game/scenes/RockAndPropTemplates.h"
 #include "game/scenes/SandboxScene.h"
 #include "game/scenes/SceneAssets.h"
+#include "game/scenes/SettingsTemplates.h"
 #include "game/scenes/StartOrder.h"
 #include "game/scenes/TrapTemplates.h"
 #include "game/scenes/WormTemplates.h"
@@ -81,6 +82,7 @@ void RegisterScenes() {
     // Variants copy the hazard templates above, so they come last.
     if (auto error = ObstacleVariants::RegisterFolder(AssetsFolder() / "obstacles")) engine::Log::Error(error->message);
     MapTemplates::Register();
+    SettingsTemplates::Register();
 
     for (const SceneEntry& s : Registry()) {
         const std::string name = s.name;
