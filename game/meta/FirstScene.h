@@ -20,7 +20,7 @@ public:
     bool getMoney = false;   // debug: stores a balance of kDebugBalance at start
     engine::Ref<engine::GameObject> btnIntro, btnOutro, btnFB, btnVK;
     std::vector<std::string> links;  // opened by GoToURL(index)
-    // Hides the advertising banner; empty until ads exist.
+    // Hides the advertising banner (bound to the ads facade by the scene).
     std::function<void()> hideBanner;
 
     static inline bool justLaunched = true;  // the first title visit of this application run

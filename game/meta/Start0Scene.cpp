@@ -9,7 +9,7 @@ void Start0Scene::Start() {
     // Read at the first level start of the run: no level played yet, no advertisement owed.
     MyPlayerPrefs::SetValue(V::PrevLevel, -1);
     MyPlayerPrefs::SetValue(V::ShowAd, false);
-    if (createAdsSet) createAdsSet();
+    if (loadAdsSettings) loadAdsSettings();
     game_ = engine::SceneManager::LoadSceneAsync(nextScene);
     game_->allowSceneActivation = false;
     StartCoroutine(Wait());

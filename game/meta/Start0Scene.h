@@ -16,8 +16,8 @@ public:
 
     // Designer-set.
     std::string nextScene = "FirstScene";
-    // Creates the long-lived ads set and starts its settings download; empty until ads exist.
-    std::function<void()> createAdsSet;
+    // Starts the remote ads settings download, which the title's hold gives time to arrive.
+    std::function<void()> loadAdsSettings;
 
     void Start() override;
     void StartNow();

@@ -5,12 +5,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "game/scenes/AdsSet.h"
 #include "game/scenes/BootScene.h"
 #include "game/scenes/BoosterTemplates.h"
 #include "game/scenes/FrameworkTemplates.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/HudTemplates.h"
 #include "game/scenes/IntroScene.h"
+#include "game/scenes/LevelEditorScene.h"
 #include "game/scenes/LevelSelectScene.h"
 #include "game/scenes/LevelTemplates.h"
 #include "game/scenes/MapTemplates.h"
@@ -49,7 +51,7 @@ const std::vector<SceneEntry>& Registry() {
         {"Outro", OutroScene::Build},
         {"MultiplayerLevel", {}},
         {"Leaderboard", {}},
-        {"LevelEditor", {}},
+        {"LevelEditor", LevelEditorScene::Build},
         {"Sandbox", SandboxScene::Build},
     };
     return scenes;
@@ -86,8 +88,10 @@ void RegisterScenes() {
     for (const SceneEntry& s : Registry()) {
         const std::string name = s.name;
         auto build = s.build ? s.build : std::function<void()>([name] { PlaceholderScene::Build(name); });
+        // Whichever scene a run starts in makes the long-lived ads set first.
         engine::SceneManager::Register(name, [build, name](engine::Scene&) {
             ApplyStartOrder(name);
+            AdsSet::Create();
             build();
         }, s.loadFrames);
     }

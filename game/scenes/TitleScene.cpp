@@ -3,6 +3,7 @@
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "game/ads/AdsController.h"
 #include "game/core/GameSettings.h"
 #include "game/meta/FirstScene.h"
 #include "game/scenes/HudTemplates.h"
@@ -24,11 +25,6 @@ engine::ui::Button* TextButton(engine::GameObject* canvas, const char* name, con
 
 }  // namespace
 
-std::function<void()>& TitleScene::HideBanner() {
-    static std::function<void()> hook;
-    return hook;
-}
-
 void TitleScene::Build() {
     engine::GameObject* canvas = game::scenes::TitleBackdrop(0);
 
@@ -47,7 +43,7 @@ void TitleScene::Build() {
     title->btnVK = vk->gameObject();
     if (GameSettings::installed())
         title->links = {GameSettings::Get(GameSettings::socialLinkFB), GameSettings::Get(GameSettings::socialLinkVK)};
-    title->hideBanner = HideBanner();
+    title->hideBanner = AdsController::HideBanner;
 
     play->onClick.AddListener(title, &FirstScene::Play);
     intro->onClick.AddListener(title, &FirstScene::PlayIntro);

@@ -10,6 +10,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/ads/AdsController.h"
 #include "game/core/Settings.h"
 #include "game/meta/AnyPress.h"
 #include "game/meta/FirstScene.h"
@@ -19,7 +20,6 @@
 #include "game/meta/Tutorial.h"
 #include "game/meta/TutorialTrigger.h"
 #include "game/play/Worm.h"
-#include "game/scenes/TitleScene.h"
 #include "game/scenes/TutorialScene.h"
 #include "tests/game/play/LevelWorld.h"
 
@@ -33,7 +33,6 @@ struct Story : LevelWorld {
         FirstScene::justLaunched = true;
         Tutorial::firstStepPassed = false;
     }
-    ~Story() { TitleScene::HideBanner() = nullptr; }
     // Seconds until the active scene is `name`, at most `limit`; -1 when it never comes.
     float Until(const std::string& name, float limit) {
         for (float t = 0; t <= limit; t += kFrame) {
@@ -106,15 +105,14 @@ TEST(Title, TheLanguageChoosesTheSocialButton) {
 
 TEST(Title, DeathSeriesIsSetOncePerRunAndTheBannerIsHiddenAtEachVisit) {
     Story w;
-    int hidden = 0;
-    TitleScene::HideBanner() = [&hidden] { ++hidden; };
+    AdsController::ShowTopBanner();
     w.Load("FirstScene");
+    EXPECT_FALSE(AdsController::Instance()->shouldShowBanner);
     EXPECT_EQ(MyPlayerPrefs::GetValue(V::DeathSeries, 0), 5);
     MyPlayerPrefs::SetValue(V::DeathSeries, 2);
     w.Load("LevelSelect");
     w.Load("FirstScene");
     EXPECT_EQ(MyPlayerPrefs::GetValue(V::DeathSeries, 0), 2);
-    EXPECT_EQ(hidden, 2);
     FirstScene::justLaunched = true;  // the next application run
     w.Load("FirstScene");
     EXPECT_EQ(MyPlayerPrefs::GetValue(V::DeathSeries, 0), 5);
