@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/Button.h"
 #include "game/meta/Tutorial.h"
+#include "game/meta/TutorialMole.h"
 #include "game/meta/TutorialTrigger.h"
 #include "game/obstacles/Bullet.h"
 #include "game/scenes/GameScene.h"
@@ -82,6 +83,19 @@ MoleParts BuildMole() {
     return {armature, bullet, stones};
 }
 
+// A second mole further on that only idles and dives when the worm comes near.
+void BuildSleepyMole() {
+    engine::Armature* armature = game::scenes::MoleFigure("SleepyMole", T::kSleepyMoleX);
+    GameObject* root = armature->transform().parent()->gameObject();
+    GameObject* stones = game::scenes::Picture(*root, "SleepyStones", "mole_stones", 3)->gameObject();
+    stones->SetActive(false);
+    auto* near = armature->gameObject()->AddComponent<engine::BoxCollider2D>();
+    near->SetSize({2.5f, 1.5f});
+    near->SetOffset({0, 0.75f});
+    near->SetTrigger(true);
+    armature->gameObject()->AddComponent<TutorialMole>()->stones = stones;
+}
+
 GameObject* Hint(GameObject* canvas, const char* name, const char* text, float y, bool shown) {
     engine::ui::Image* back = H::Picture(canvas, std::string(name) + "Back", "ui_panel_dark", {0.5f, 1}, {0, y}, {1100, 130});
     back->raycastTarget = false;
@@ -103,6 +117,7 @@ void TutorialScene::Build() {
     world.worm->disableControl = true;
 
     MoleParts mole = BuildMole();
+    BuildSleepyMole();
     GameObject* wormObject = world.worm->gameObject();
     GameObject* target = GameObject::Create("CameraTarget");
     target->transform().SetPosition({T::kMoleX - 4, 5, -10});

@@ -10,6 +10,7 @@ public:
     static constexpr float kPauseX = 8.1f;
     static constexpr float kHideX = 8.9f;    // left edge of the zone that sends the mole down
     static constexpr float kMoleX = 13.5f;
+    static constexpr float kSleepyMoleX = 16;
     static constexpr float kFinishX = 18;    // left edge of the end zone
     static constexpr float kFlagX = 19.5f;
 

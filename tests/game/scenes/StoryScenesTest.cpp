@@ -18,6 +18,7 @@
 #include "game/meta/Outro.h"
 #include "game/meta/Start0Scene.h"
 #include "game/meta/Tutorial.h"
+#include "game/meta/TutorialMole.h"
 #include "game/meta/TutorialTrigger.h"
 #include "game/play/Worm.h"
 #include "game/scenes/TutorialScene.h"
@@ -375,6 +376,18 @@ TEST(TutorialScene, HideWhileIdleHidesAtOnceAndDuringAShotAtItsEndWithStones) {
     w.Run(0.9f);
     EXPECT_EQ(w.t->mole->lastAnimationIndex(), 2);
     EXPECT_TRUE(w.Active("Stones"));
+}
+
+TEST(TutorialScene, TheSleepyMoleDivesForGoodWhenTheWormComesNear) {
+    TutorialRun w;
+    w.Start();
+    w.Run(1.5f);
+    EXPECT_TRUE(w.Active("SleepyMole"));
+    EXPECT_FALSE(w.Active("SleepyStones"));
+    w.worm()->transform().SetPosition({TutorialScene::kSleepyMoleX - 1.5f, GameScene::kGroundTop, 0});
+    w.Run(2.5f);  // the end of its present loop, then the dive
+    EXPECT_TRUE(w.Active("SleepyStones"));
+    EXPECT_EQ(w.Find<TutorialMole>(), nullptr);
 }
 
 TEST(TutorialScene, AFullPassStoresTheFlagAndLetsWormGoesToTheMap) {
