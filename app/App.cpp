@@ -2,11 +2,16 @@
 
 #include <SDL2/SDL_timer.h>
 
+#include <stdlib.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "app/ReplaySession.h"
 #include "app/script/Script.h"
@@ -26,14 +31,17 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteSource.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/atlas/AtlasBuilder.h"
+#include "engine/atlas/AtlasCache.h"
 #include "game/art/GameArt.h"
 #include "game/core/GameSettings.h"
 #include "game/core/MyPlayerPrefs.h"
 #include "game/core/SaveNotice.h"
 #include "game/level/LevelDump.h"
+#include "game/scenes/GameScene.h"
 #include "game/scenes/SceneAssets.h"
 #include "game/scenes/Scenes.h"
 
@@ -52,6 +60,40 @@ float RealFrameSeconds() {
     const float dt = last == 0 ? 1.0f / 60 : static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
     last = now;
     return dt;
+}
+
+// A data folder of its own for one run, removed afterwards, so a check never touches the player's.
+class ScratchDataFolder {
+public:
+    ScratchDataFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "inchworm-check-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchDataFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    ScratchDataFolder(const ScratchDataFolder&) = delete;
+    ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Arguments that cannot make a run: the exit code (2, or 1 for a broken level list) and the line
+// to print; code 0 when the run can go ahead.
+std::pair<int, std::string> BadArguments(const AppOptions& o) {
+    if (o.bot && !o.replay.empty()) return {2, "--bot plays the level itself and cannot be combined with --replay"};
+    if (o.bot && !o.level) return {2, "--bot needs the level to play: --level N"};
+    if (!o.level) return {0, {}};
+    const auto list = GameScene::LoadLevels(std::filesystem::path(o.assetsDir) / "levels");
+    if (!list.error.empty()) return {1, list.error};
+    const int count = static_cast<int>(list.levels.size());
+    if (*o.level < 0 || *o.level >= count)
+        return {2, "--level " + std::to_string(*o.level) + ": no such level, the level list holds levels 0 to " +
+                       std::to_string(count - 1)};
+    return {0, {}};
 }
 
 }  // namespace
@@ -78,6 +120,19 @@ int RunApp(const AppOptions& options) {
             return 1;
         }
     }
+    if (options.dumpLevel.empty()) {
+        if (const auto [code, line] = BadArguments(options); code != 0) {
+            engine::Log::Error(line);
+            return code;
+        }
+    }
+    // A window run without a display would run on, unseen: say so before anything is touched.
+    if (!options.headless && options.replay.empty() && !options.bot) {
+        if (const std::string why = engine::Window::NoDisplayReason(); !why.empty()) {
+            engine::Log::Error(why + "; use --headless to run without a window");
+            return 2;
+        }
+    }
     std::optional<Replay> replay;
     if (!options.replay.empty()) {
         auto loaded = Replay::Load(options.replay);
@@ -100,10 +155,21 @@ int RunApp(const AppOptions& options) {
 
     // Storage first: without a readable device identifier no stored progress can be trusted, so
     // the game stops with the reason instead of starting over on the player's behalf.
+    std::optional<ScratchDataFolder> scratch;
+    if (options.bot && options.dataDir.empty()) {
+        scratch.emplace();
+        if (scratch->path().empty()) {
+            engine::Log::Error("no temporary folder for the check's data");
+            return 1;
+        }
+    }
     std::unique_ptr<engine::PlayerPrefs> prefs;
     std::unique_ptr<engine::SettingsFile> settings;
+    std::future<engine::AtlasCache::Result> artJob;
+    std::future<void> soundJob;
     try {
-        if (!options.dataDir.empty()) engine::Platform::SetDataFolder(options.dataDir);
+        if (scratch) engine::Platform::SetDataFolder(scratch->path());
+        else if (!options.dataDir.empty()) engine::Platform::SetDataFolder(options.dataDir);
         const auto& data = engine::Platform::DataFolder();
         try {
             engine::Platform::OpenLogFile(data);
@@ -124,24 +190,28 @@ int RunApp(const AppOptions& options) {
         settings = std::make_unique<engine::SettingsFile>(data / engine::SettingsFile::kFileName, GameSettings::Defaults());
         for (auto& [key, value] : options.settings) settings->Override(key, value);
         GameSettings::Install(settings.get());
+        engine::Input::SetStepKeys(GameSettings::ParseKeys(GameSettings::Get(GameSettings::stepKeys)));
 
-        // Designer data: shipped files, so a fault here is reported and stops the run.
+        // Designer data: shipped files, so a fault here is reported and stops the run. The art and
+        // the sounds are made on workers while the window and its graphics driver start up.
         SetAssetsFolder(options.assetsDir);
-        const auto art = game::art::GameArt::Load(data);
-        engine::AtlasSprites::Load(art.atlas);
-        engine::AudioClipLibrary::Main().LoadSynthFolder(std::filesystem::path(options.assetsDir) / "sfx");
+        artJob = std::async(std::launch::async, [dir = data] { return game::art::GameArt::Load(dir); });
+        soundJob = std::async(std::launch::async, [sfx = std::filesystem::path(options.assetsDir) / "sfx"] {
+            engine::AudioClipLibrary::Main().LoadSynthFolder(sfx);
+        });
     } catch (const std::exception& e) {
         engine::Log::Error(e.what());
         return 1;
     }
-    const bool headless = options.headless || replay;
+    const bool headless = options.headless || replay || options.bot;
     engine::Audio::Init(headless ? engine::Audio::Backend::Headless : engine::Audio::Backend::Device);
 
     engine::Engine engine;
     // Systems in the order their phases need: the window polls events before input reads them.
     std::unique_ptr<engine::Window> window;
-    if (!headless || !options.screenshot.empty()) {
+    if (!headless || !options.screenshot.empty() || (runner && runner->TakesScreenshots())) {
         engine::WindowOptions w;
+        w.fullscreen = !headless && GameSettings::Get(GameSettings::fullscreen) == "1";
         if (headless) {
             w.width = engine::Screen::width();
             w.height = engine::Screen::height();
@@ -156,6 +226,18 @@ int RunApp(const AppOptions& options) {
         }
         if (!headless) engine.AddSystem(window.get());
     }
+    // The one window of the run holds the pictures from their first draw on.
+    struct FreePixels {
+        explicit FreePixels(bool on) { engine::Texture::SetFreePixelsAfterUpload(on); }
+        ~FreePixels() { engine::Texture::SetFreePixelsAfterUpload(false); }
+    } freePixels(window != nullptr);
+    try {
+        engine::AtlasSprites::Load(artJob.get().atlas);  // the pixels move into the textures
+        soundJob.get();
+    } catch (const std::exception& e) {
+        engine::Log::Error(e.what());
+        return 1;
+    }
     engine::Input input(engine);
     engine::Input::SetScreenSize(engine::Screen::width(), engine::Screen::height());
     auto* events = static_cast<engine::ui::EventSystem*>(engine.AddOwnedSystem(std::make_unique<engine::ui::EventSystem>()));
@@ -165,12 +247,16 @@ int RunApp(const AppOptions& options) {
         renderer = std::make_unique<engine::Renderer>(*window);
         renderer->AddLayer(events);
         if (!headless) engine.AddSystem(renderer.get());
+        else if (runner) runner->offscreenRenderer = renderer.get();
     }
 
     RegisterScenes();
-    const auto mode = replay ? ReplaySession::Mode::Play
-                             : (!options.record.empty() ? ReplaySession::Mode::Record : ReplaySession::Mode::Live);
-    ReplaySession session(engine, mode, options.record, replay);
+    const auto mode = replay         ? ReplaySession::Mode::Play
+                      : options.bot  ? ReplaySession::Mode::Bot
+                      : !options.record.empty() ? ReplaySession::Mode::Record
+                                                : ReplaySession::Mode::Live;
+    const bool reports = mode == ReplaySession::Mode::Play || mode == ReplaySession::Mode::Bot;
+    ReplaySession session(engine, mode, options.record, replay, options.seed);
     if (window) {
         window->onEvent = [&](const SDL_Event& e) {
             session.Observe(e);
@@ -200,7 +286,7 @@ int RunApp(const AppOptions& options) {
         dt = session.BeforeFrame(dt);
         engine.Frame(dt);
         ++frame;
-        if (session.done() && mode == ReplaySession::Mode::Play) break;
+        if (session.done() && reports) break;
         // A window without vertical sync would spin: leave the rest of a 240 Hz frame to others.
         if (!headless && !window->vsync()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -209,7 +295,11 @@ int RunApp(const AppOptions& options) {
     if (!options.screenshot.empty()) {
         if (!renderer || !renderer->SaveScreenshot(options.screenshot)) code = 1;
     }
-    if (mode == ReplaySession::Mode::Play) PrintLine(session.done() ? session.resultLine() : "result: timeout");
+    if (reports) {
+        const std::string line = session.done() ? session.resultLine() : "result: timeout";
+        PrintLine(line);
+        if (mode == ReplaySession::Mode::Bot && line.rfind("result: finished", 0) != 0) code = 1;
+    }
     if (runner) {
         runner->Stop(engine.quitRequested ? "the game quit" : "the frame limit was reached");
         PrintLine(runner->report());

@@ -1,6 +1,7 @@
 #pragma once
 // The inchworm program without its command line: what to run and how, then the run itself.
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,14 +19,17 @@ struct AppOptions {
     std::vector<std::pair<std::string, std::string>> settings;  // --setting KEY=VALUE overrides
     std::string screenshot;       // save the frame after the last one as this PNG
     std::string dumpLevel;        // build this level file headless, print its objects, exit
-    std::optional<int> level;     // play this level index (with a replay)
+    std::optional<int> level;     // play this level index (with a replay or the bot)
+    bool bot = false;             // the level checker: a bot plays the level headless, prints its result
+    int32_t seed = 1;             // the bot run's seed of the shared random generator
     std::string replay;           // play this recording of an attempt headless and print its result
     std::string record;           // save the player's first attempt at a level to this file
     std::string script;           // steps to run (ScriptRunner); the exit code is the script's
     std::optional<std::chrono::system_clock::time_point> clock;  // the wall clock at start
 };
 
-// Runs the game until it quits or the frame count is reached; returns the process exit code.
+// Runs the game until it quits or the frame count is reached; returns the process exit code: 2 for
+// arguments that cannot run, and for a bot run 0 only when the bot reached the flag.
 int RunApp(const AppOptions& options);
 
 }  // namespace inchworm

@@ -17,6 +17,7 @@
 #include "game/core/MyPlayerPrefs.h"
 #include "game/play/GameController.h"
 #include "game/play/Worm.h"
+#include "game/race/LevelBot.h"
 
 namespace inchworm {
 namespace {
@@ -34,8 +35,9 @@ std::string KeyName(SDL_Keycode key) {
 
 }  // namespace
 
-ReplaySession::ReplaySession(engine::Engine& engine, Mode mode, std::string path, std::optional<Replay> replay)
-    : engine_(engine), mode_(mode), path_(std::move(path)), replay_(std::move(replay)) {
+ReplaySession::ReplaySession(engine::Engine& engine, Mode mode, std::string path, std::optional<Replay> replay,
+                             int32_t botSeed)
+    : engine_(engine), mode_(mode), path_(std::move(path)), replay_(std::move(replay)), botSeed_(botSeed) {
     std::weak_ptr<bool> alive = alive_;
     engine_.sceneLoaded.AddListener([this, alive](engine::Scene& scene) {
         if (!alive.expired() && scene.name == "Game") OnLevelStart();
@@ -55,6 +57,8 @@ void ReplaySession::OnLevelStart() {
     int32_t seed;
     if (mode_ == Mode::Play) {
         seed = replay_->seed;
+    } else if (mode_ == Mode::Bot) {
+        seed = botSeed_;
     } else {
         const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
         seed = static_cast<int32_t>(static_cast<uint32_t>(now ^ (now >> 32)));
@@ -84,6 +88,7 @@ void ReplaySession::OnLevelStart() {
     level->wormDied.AddListener([this, alive] {
         if (!alive.expired()) OnDied();
     });
+    if (mode_ == Mode::Bot && !LevelBot::Attach(*level)) End("result: no worm in the level scene");
 }
 
 void ReplaySession::OnFinished() {
@@ -123,9 +128,13 @@ float ReplaySession::BeforeFrame(float frameSeconds) {
         }
         return frameSeconds;
     }
-    if (mode_ != Mode::Play) return frameSeconds;
+    if (mode_ != Mode::Play && mode_ != Mode::Bot) return frameSeconds;
     if (started_ && !done_ && (engine::Time::timeAsDouble() - startTime_ >= kPlayTimeout || frame_ >= kMaxPlayFrames))
         End("result: timeout");
+    if (mode_ == Mode::Bot) {
+        ++frame_;
+        return frameSeconds;
+    }
     const auto& r = *replay_;
     const float scale = CanvasScale(r.screenWidth, r.screenHeight);
     while (nextEvent_ < r.events.size() && r.events[nextEvent_].frame <= static_cast<int>(frame_)) {

@@ -2,6 +2,7 @@
 // Records one attempt at a level, or plays a recording back, around the engine's frames. The
 // attempt runs from the level scene's start to the flag or the first death; the engine's shared
 // random generator is seeded when the level scene loads, so cranes, offers and the bot repeat.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,11 +19,13 @@ namespace inchworm {
 
 class ReplaySession {
 public:
-    enum class Mode { Live, Record, Play };
+    enum class Mode { Live, Record, Play, Bot };
 
     // Live: seeds each level start from the clock. Record: also writes the first attempt to
-    // `path`. Play: feeds `replay` and reports the result line.
-    ReplaySession(engine::Engine& engine, Mode mode, std::string path = {}, std::optional<Replay> replay = {});
+    // `path`. Play: feeds `replay` and reports the result line. Bot: seeds the level start with
+    // `botSeed`, lets a WormBot play it (LevelBot) and reports the result line.
+    ReplaySession(engine::Engine& engine, Mode mode, std::string path = {}, std::optional<Replay> replay = {},
+                  int32_t botSeed = 1);
     ~ReplaySession();
     ReplaySession(const ReplaySession&) = delete;
     ReplaySession& operator=(const ReplaySession&) = delete;
@@ -33,7 +36,7 @@ public:
     // Every window event, in Record mode, before the input layer sees it.
     void Observe(const SDL_Event& event);
 
-    // Play mode: set once the attempt has ended (or timed out); the line to print.
+    // Play and Bot modes: set once the attempt has ended (or timed out); the line to print.
     bool done() const { return done_; }
     const std::string& resultLine() const { return result_; }
 
@@ -54,8 +57,9 @@ private:
     bool recording_active_ = false;
     bool recorded_ = false;
     std::optional<Replay> replay_;
+    int32_t botSeed_ = 1;
     size_t nextEvent_ = 0;
-    size_t frame_ = 0;       // Play: frames fed so far; Record: frames recorded
+    size_t frame_ = 0;       // Play and Bot: frames fed so far; Record: frames recorded
     float lastFrameSeconds_ = 0;
     bool started_ = false;   // the level scene has loaded
     double startTime_ = 0;

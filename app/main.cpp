@@ -24,9 +24,16 @@ int main(int argc, char** argv) {
     cli.add_option("--level", o.level, "Play this level index (zero-based)")->check(CLI::NonNegativeNumber);
     cli.add_option("--replay", o.replay, "Play this recorded attempt headless and print its result");
     cli.add_option("--record", o.record, "Save your first attempt at a level to this file");
+    cli.add_flag("--bot", o.bot,
+                 "Check a level: the bot plays --level N headless and prints its result; exit 0 only when it reaches the flag");
+    auto* seed = cli.add_option("--seed", o.seed, "Seed of the shared random generator for --bot (default 1)");
     std::string clock;
     cli.add_option("--clock", clock, "Set the wall clock at start (ISO-8601, e.g. 2024-05-01T12:00:00Z)");
     CLI11_PARSE(cli, argc, argv);
+    if (seed->count() > 0 && !o.bot) {
+        std::fprintf(stderr, "--seed is for --bot runs (a replay carries its own seed)\n");
+        return 2;
+    }
     if (!clock.empty()) {
         o.clock = inchworm::ParseIso8601(clock);
         if (!o.clock) {

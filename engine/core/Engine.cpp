@@ -446,9 +446,32 @@ void Engine::SetHierarchyActive(GameObject& root, bool active) {
 
 // ---- phases --------------------------------------------------------------------------------
 
+void Engine::SetStartOrder(std::type_index type, int order) {
+    for (auto& [t, o] : startOrders_)
+        if (t == type) {
+            o = order;
+            return;
+        }
+    startOrders_.emplace_back(type, order);
+}
+
+int Engine::StartOrderOf(const Component& c) const {
+    const std::type_index type(typeid(c));
+    for (const auto& [t, o] : startOrders_)
+        if (t == type) return o;
+    return 0;
+}
+
 void Engine::StartPending() {
     auto queue = std::move(startQueue_);
     startQueue_.clear();
+    if (!startOrders_.empty() && queue.size() > 1) {
+        std::vector<std::pair<int, Ref<Component>>> keyed;
+        keyed.reserve(queue.size());
+        for (auto& r : queue) keyed.emplace_back(r ? StartOrderOf(*r.get()) : 0, std::move(r));
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < keyed.size(); ++i) queue[i] = std::move(keyed[i].second);
+    }
     for (auto& r : queue) {
         Component* c = r.get();
         if (!c) continue;
@@ -573,6 +596,14 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) 
         Log::Error("scene \"" + name + "\" is not registered");
         return op;  // never completes, as a load of a missing scene would not
     }
+    // One scene change at a time: a second background load would rebuild the scene a few frames
+    // after the first one appeared. The later request is dropped; its operation never completes.
+    for (const PendingLoad& p : pendingLoads_)
+        if (p.op) {
+            Log::Warning("scene \"" + name + "\" not loaded: a background load of \"" +
+                         sceneList_[static_cast<size_t>(p.index)].name + "\" is under way");
+            return op;
+        }
     pendingLoads_.push_back({it->second, op, 0});
     return op;
 }
@@ -611,11 +642,14 @@ void Engine::DestroyAll(Scene& scene) {
 
 void Engine::ActivateScene(int index) {
     DestroyAll(*active_);
-    destroyObjects_.clear();
+    // Requests aimed at the old scene's objects are void now; those that callbacks of the teardown
+    // made for survivors still take effect at the end of the frame.
+    std::erase_if(destroyObjects_, [](const Ref<GameObject>& r) { return !r; });
     auto& entry = sceneList_[static_cast<size_t>(index)];
     active_ = std::make_unique<Scene>();
     active_->name = entry.name;
     active_->buildIndex = index;
+    startOrders_.clear();  // the scene's wiring sets its own
     BeginBuild();
     entry.builder(*active_);
     EndBuild();

@@ -6,6 +6,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -85,6 +88,17 @@ public:
     // Activation runs inside these calls unless a build is in progress (then at its end, in order).
     void BeginBuild() { ++building_; }
     void EndBuild();
+
+    // Start order: components of a class with a lower order start before those of a higher one
+    // when they are due in the same frame; within one order they keep the order they became due
+    // in (creation order within one build). Classes match exactly, subclasses have their own entry;
+    // every class not named has order 0. A scene's wiring sets the orders while it is built; each
+    // scene load begins with none.
+    void SetStartOrder(std::type_index type, int order);
+    template <class T>
+    void SetStartOrder(int order) { SetStartOrder(std::type_index(typeid(T)), order); }
+    int StartOrderOf(const Component& c) const;
+    void ClearStartOrders() { startOrders_.clear(); }
 
     // Scenes.
     void RegisterScene(const std::string& name, SceneManager::Builder b, int loadFrames);
@@ -169,6 +183,7 @@ private:
     size_t holes_[4] = {};
     size_t objectHoles_ = 0;
     std::vector<Ref<Component>> startQueue_;
+    std::vector<std::pair<std::type_index, int>> startOrders_;  // few entries: a scan beats a map
     std::vector<Ref<Component>> deferred_;              // activations waiting for EndBuild
     std::vector<Ref<GameObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;

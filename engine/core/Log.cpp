@@ -1,6 +1,8 @@
 #include "engine/core/Log.h"
 
+#include <charconv>
 #include <cstdio>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -44,6 +46,30 @@ void Write(Level level, std::string_view message) {
     // Called outside the lock so a sink may log or remove itself.
     for (auto& sink : sinks) sink(level, message);
 }
+
+std::string FloatText(float v) {
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, r.ptr);
+}
+
+namespace {
+
+std::string Components(std::initializer_list<float> values) {
+    std::string text = "(";
+    for (float v : values) {
+        if (text.size() > 1) text += ", ";
+        text += FloatText(v);
+    }
+    text += ')';
+    return text;
+}
+
+}  // namespace
+
+std::string VectorText(Vector2 v) { return Components({v.x, v.y}); }
+
+std::string VectorText(Vector3 v) { return Components({v.x, v.y, v.z}); }
 
 void Info(std::string_view m) { Write(Level::Info, m); }
 void Warning(std::string_view m) { Write(Level::Warning, m); }

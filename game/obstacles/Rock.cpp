@@ -1,6 +1,5 @@
 #include "game/obstacles/Rock.h"
 
-#include <cstdio>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -14,23 +13,12 @@
 #include "game/play/Tank.h"
 #include "game/play/Worm.h"
 
-namespace {
-
-std::string VectorText(engine::Vector3 v) {
-    char text[96];
-    std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", static_cast<double>(v.x), static_cast<double>(v.y),
-                  static_cast<double>(v.z));
-    return text;
-}
-
-}  // namespace
-
 void Rock::Start() {
     worm = engine::FindObjectOfType<Worm>();
     rb = GetComponent<engine::Rigidbody2D>();
     rotSpeed = speed / (radius * kTurn);
     safePos = transform().position();
-    engine::Log::Info("SafePos " + VectorText(safePos));
+    engine::Log::Info("SafePos " + engine::Log::VectorText(safePos));
     if (setup) transform().Translate({radius * kTurn, 0, 0});
     FindFirstTarget();
 }
@@ -44,7 +32,12 @@ void Rock::Activate() {
     } else {
         const float endX = end->transform().position().x;
         engine::Log::Info("Activate " + std::to_string(endX) + " " + std::to_string(safePos.x));
-        if (tank && tank->gameObject()->activeInHierarchy() && endX - safePos.x > 1) engine::Destroy(gameObject());
+        if (tank && tank->gameObject()->activeInHierarchy() && endX - safePos.x > 1) {
+            // Gone at the end of the frame; until then it must not roll, sound or ask for a sign.
+            engine::Destroy(gameObject());
+            removed = true;
+            return;
+        }
     }
     readyToGo = true;
 }
@@ -65,6 +58,7 @@ void Rock::DoActivate() {
 }
 
 void Rock::Update() {
+    if (removed) return;
     Obstacle::Update();
     const float x = transform().position().x;
     if (!signHided) {

@@ -19,6 +19,8 @@
 #include "game/scenes/RockAndPropTemplates.h"
 #include "game/scenes/SandboxScene.h"
 #include "game/scenes/SceneAssets.h"
+#include "game/scenes/SettingsTemplates.h"
+#include "game/scenes/StartOrder.h"
 #include "game/scenes/TrapTemplates.h"
 #include "game/scenes/WormTemplates.h"
 
@@ -81,10 +83,14 @@ void RegisterScenes() {
     // Variants copy the hazard templates above, so they come last.
     if (auto error = ObstacleVariants::RegisterFolder(AssetsFolder() / "obstacles")) engine::Log::Error(error->message);
     MapTemplates::Register();
+    SettingsTemplates::Register();
 
     for (const SceneEntry& s : Registry()) {
         const std::string name = s.name;
         auto build = s.build ? s.build : std::function<void()>([name] { PlaceholderScene::Build(name); });
-        engine::SceneManager::Register(name, [build](engine::Scene&) { build(); }, s.loadFrames);
+        engine::SceneManager::Register(name, [build, name](engine::Scene&) {
+            ApplyStartOrder(name);
+            build();
+        }, s.loadFrames);
     }
 }

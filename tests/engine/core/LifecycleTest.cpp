@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "Recorder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -179,3 +183,47 @@ TEST(LifecycleEdge, AwakeThatDestroysItsObjectAtOnceIsSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+template <int N>
+struct Starter : Component {
+    void Start() override { Journal().push_back("s" + std::to_string(N) + "." + gameObject()->name); }
+};
+
+}  // namespace
+
+TEST_F(LifecycleTest, StartOrderRanksClassesAndKeepsCreationOrderWithinOne) {
+    // Every creation order of the three classes starts them by their order; two of one class keep
+    // the order in which they were created.
+    std::vector<int> kinds{0, 1, 2};
+    do {
+        Engine e;
+        Journal().clear();
+        e.SetStartOrder<Starter<0>>(-1);
+        e.SetStartOrder<Starter<2>>(5);
+        int n = 0;
+        for (int kind : kinds)
+            for (int copy = 0; copy < 2; ++copy) {
+                auto* go = GameObject::Create(std::to_string(n++));
+                if (kind == 0) go->AddComponent<Starter<0>>();
+                if (kind == 1) go->AddComponent<Starter<1>>();
+                if (kind == 2) go->AddComponent<Starter<2>>();
+            }
+        e.Frame(0.01f);
+        const auto& j = Journal();
+        ASSERT_EQ(j.size(), 6u);
+        for (size_t i = 0; i < 6; ++i) EXPECT_EQ(j[i][1] - '0', static_cast<int>(i / 2)) << j[i];
+        EXPECT_LT(std::stoi(j[0].substr(3)), std::stoi(j[1].substr(3)));
+        EXPECT_LT(std::stoi(j[4].substr(3)), std::stoi(j[5].substr(3)));
+    } while (std::next_permutation(kinds.begin(), kinds.end()));
+}
+
+TEST_F(LifecycleTest, SceneLoadClearsTheStartOrder) {
+    engine.RegisterScene("a", [](Scene&) {}, 0);
+    engine.SetStartOrder<Recorder>(3);
+    EXPECT_EQ(engine.StartOrderOf(*GameObject::Create("x")->AddComponent<Recorder>()), 3);
+    engine.LoadScene("a");
+    engine.Frame(0.01f);
+    EXPECT_EQ(engine.StartOrderOf(*GameObject::Create("y")->AddComponent<Recorder>()), 0);
+}

@@ -39,7 +39,7 @@ TEST_F(RockTest, WaitsOneTurnRightOfItsPlace) {
     hw.world.engine->Frame(HazardWorld::kFrame);
     EXPECT_NEAR(RockX(rock), 30 + 2 * engine::Mathf::PI * 2.17f, 1e-3f);
     EXPECT_NEAR(rock->rotSpeed * 360, 105.6f, 0.1f);
-    EXPECT_TRUE(hw.Logged("SafePos (30.00, 4.17, 0.00)"));
+    EXPECT_TRUE(hw.Logged("SafePos (30, 4.17, 0)"));
 }
 
 TEST_F(RockTest, RideEndingPastTheRockRemovesIt) {
@@ -111,6 +111,32 @@ TEST_F(RockTest, WarningSignCountsRequestsAndReleases) {
         EXPECT_FALSE(sign->activeSelf());
         (void)worm;
     }
+}
+
+// Removed by the ride, the rock must not start in the frame before it goes: a sign asked for then
+// would never be released.
+TEST_F(RockTest, ARockRemovedByTheRideNeitherRollsNorAsksForASign) {
+    auto* library = engine::GameObject::Create("SFX")->AddComponent<SFXLibrary>();
+    library->movingStone = SoundTestWorld::Clip("stone", 1);
+    GameController* controller = engine::GameObject::Create("GameController")->AddComponent<GameController>();
+    engine::GameObject* sign = engine::GameObject::Create("Sign");
+    sign->SetActive(false);
+    controller->stoneSigns.push_back(sign);
+    engine::Instantiate(*engine::Resources::Load(BoosterTemplates::kTank))->SetActive(true);
+    hw.PlaceAtHeight(BoosterTemplates::kEndTank, 50);
+    hw.PlaceWorm(40, false, HazardWorld::kGroundTop);
+    Rock* rock = PlaceRock(48);
+    rock->preDelay = 0;
+    rock->activationDistance = -1;  // wakes at once
+    engine::Ref<engine::GameObject> alive(rock->gameObject());
+    hw.world.engine->Frame(HazardWorld::kFrame);
+    rock->Activate();
+    hw.Run(0.5f);
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(controller->signRequests, 0);
+    EXPECT_FALSE(sign->activeSelf());
+    EXPECT_FALSE(hw.Logged("Show sign 0"));
+    EXPECT_FALSE(SFXPlayer::Instance()->IsPlaying(library->movingStone));
 }
 
 TEST_F(RockTest, RollingSoundStopsWhenTheRockGoes) {
