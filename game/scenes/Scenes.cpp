@@ -12,6 +12,7 @@
 #include "game/scenes/GameScene.h"
 #include "game/scenes/HudTemplates.h"
 #include "game/scenes/IntroScene.h"
+#include "game/scenes/LeaderboardScene.h"
 #include "game/scenes/LevelEditorScene.h"
 #include "game/scenes/LevelSelectScene.h"
 #include "game/scenes/LevelTemplates.h"
@@ -50,7 +51,7 @@ const std::vector<SceneEntry>& Registry() {
         {"Game", GameScene::Build},
         {"Outro", OutroScene::Build},
         {"MultiplayerLevel", {}},
-        {"Leaderboard", {}},
+        {"Leaderboard", LeaderboardScene::Build},
         {"LevelEditor", LevelEditorScene::Build},
         {"Sandbox", SandboxScene::Build},
     };

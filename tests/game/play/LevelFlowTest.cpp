@@ -504,7 +504,7 @@ TEST(SceneRegistry, BootGoesToTheTitleAndEveryPlaceholderLeadsToTheMap) {
     engine::SceneManager::LoadScene("Boot");
     w.Run(5.1f);
     EXPECT_EQ(w.SceneName(), "FirstScene");
-    for (const char* name : {"MultiplayerMenu", "MultiplayerLevel", "Leaderboard"}) {
+    for (const char* name : {"MultiplayerMenu", "MultiplayerLevel"}) {
         engine::SceneManager::LoadScene(name);
         w.Run(LevelWorld::kFrame);
         ASSERT_EQ(w.SceneName(), name);
