@@ -10,6 +10,7 @@
 #include "game/scenes/GameScene.h"
 #include "game/scenes/HudTemplates.h"
 #include "game/scenes/LevelSelectScene.h"
+#include "game/scenes/LeaderboardScene.h"
 #include "game/scenes/LevelTemplates.h"
 #include "game/scenes/MapTemplates.h"
 #include "game/scenes/MoleTemplates.h"
@@ -48,7 +49,7 @@ const std::vector<SceneEntry>& Registry() {
         {"Game", GameScene::Build},
         {"Outro", {}},
         {"MultiplayerLevel", {}},
-        {"Leaderboard", {}},
+        {"Leaderboard", LeaderboardScene::Build},
         {"LevelEditor", {}},
         {"Sandbox", SandboxScene::Build},
     };
