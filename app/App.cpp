@@ -82,7 +82,9 @@ private:
 // to print; code 0 when the run can go ahead.
 std::pair<int, std::string> BadArguments(const AppOptions& o) {
     if (o.bot && !o.replay.empty()) return {2, "--bot plays the level itself and cannot be combined with --replay"};
-    if (o.bot && !o.level) return {2, "--bot needs the level to play: --level N"};
+    if (o.race && (o.level || !o.replay.empty() || !o.record.empty() || !o.scene.empty()))
+        return {2, "--race plays a race and cannot be combined with --level, --replay, --record or --scene"};
+    if (o.bot && !o.level && !o.race) return {2, "--bot needs the level to play: --level N, or --race"};
     if (!o.level) return {0, {}};
     const auto list = GameScene::LoadLevels(std::filesystem::path(o.assetsDir) / "levels");
     if (!list.error.empty()) return {1, list.error};
@@ -223,10 +225,12 @@ int RunApp(const AppOptions& options) {
 
     RegisterScenes();
     const auto mode = replay         ? ReplaySession::Mode::Play
+                      : options.bot && options.race ? ReplaySession::Mode::RaceBot
                       : options.bot  ? ReplaySession::Mode::Bot
                       : !options.record.empty() ? ReplaySession::Mode::Record
                                                 : ReplaySession::Mode::Live;
-    const bool reports = mode == ReplaySession::Mode::Play || mode == ReplaySession::Mode::Bot;
+    const bool reports = mode == ReplaySession::Mode::Play || mode == ReplaySession::Mode::Bot ||
+                         mode == ReplaySession::Mode::RaceBot;
     ReplaySession session(engine, mode, options.record, replay, options.seed);
     if (window) {
         window->onEvent = [&](const SDL_Event& e) {
@@ -237,6 +241,7 @@ int RunApp(const AppOptions& options) {
     }
 
     std::string first = options.scene.empty() ? engine::SceneManager::NameOf(0) : options.scene;
+    if (options.race) first = "MultiplayerLevel";
     if (options.level || replay) {
         const int level = options.level ? *options.level : replay->level;
         MyPlayerPrefs::SetValue(MyPlayerPrefs::Variables::CurrentLevel, level);
@@ -270,6 +275,7 @@ int RunApp(const AppOptions& options) {
         const std::string line = session.done() ? session.resultLine() : "result: timeout";
         PrintLine(line);
         if (mode == ReplaySession::Mode::Bot && line.rfind("result: finished", 0) != 0) code = 1;
+        if (mode == ReplaySession::Mode::RaceBot && line.rfind("result: won", 0) != 0 && line.rfind("result: lost", 0) != 0) code = 1;
     }
     if (runner) {
         runner->Stop(engine.quitRequested ? "the game quit" : "the frame limit was reached");

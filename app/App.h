@@ -21,7 +21,8 @@ struct AppOptions {
     std::string dumpLevel;        // build this level file headless, print its objects, exit
     std::optional<int> level;     // play this level index (with a replay or the bot)
     bool bot = false;             // the level checker: a bot plays the level headless, prints its result
-    int32_t seed = 1;             // the bot run's seed of the shared random generator
+    bool race = false;            // play a race; with `bot` a bot steers the player's worm and the result is printed
+    int32_t seed = 1;             // the bot run's seed of the shared random generator (the race's track too)
     std::string replay;           // play this recording of an attempt headless and print its result
     std::string record;           // save the player's first attempt at a level to this file
     std::string script;           // steps to run (ScriptRunner); the exit code is the script's
@@ -29,7 +30,8 @@ struct AppOptions {
 };
 
 // Runs the game until it quits or the frame count is reached; returns the process exit code: 2 for
-// arguments that cannot run, and for a bot run 0 only when the bot reached the flag.
+// arguments that cannot run, for a bot run 0 only when the bot reached the flag, and for a race
+// bot run 0 when the race ended (won or lost), 1 on a timeout.
 int RunApp(const AppOptions& options);
 
 }  // namespace inchworm

@@ -20,6 +20,7 @@ public:
     // The settings of this run, opened by the app; tests install their own.
     static void Install(engine::SettingsFile* file);
     static const std::string& Get(std::string_view key);
+    static bool Installed() { return Current() != nullptr; }
 
 private:
     static engine::SettingsFile*& Current();

@@ -73,7 +73,12 @@ void ObstacleSpawner::Spawn() {
     if (cam) cam->maxPos = length - 3;
     DeleteWorld();
     if (flag) MoveX(*flag->gameObject(), length);
-    if (mole) MoveX(*mole->gameObject(), length + 10);
+    if (mole) {
+        // A mole template's mound, hole and stones go with it: its top object is moved.
+        engine::Transform* t = &mole->transform();
+        while (t->parent()) t = t->parent();
+        MoveX(*t->gameObject(), length + 10);
+    }
 
     GameObject* parent = worldParent.get();
     const int g = static_cast<int>(grass.size());

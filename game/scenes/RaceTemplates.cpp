@@ -33,9 +33,9 @@ std::optional<std::string> RaceTemplates::RegisterBlock(const Block& block) {
 void RaceTemplates::Register() {
     const std::string folder = std::string(kFolder) + "/";
     const Block shipped[] = {
-        {folder + "Spikes", 2, {{TrapTemplates::kSpikes, 0}, {TrapTemplates::kSpikes, 2}}},
+        {folder + "Spikes", 1, {{TrapTemplates::kSpikes, 0}}},
         {folder + "Axe", 1, {{TrapTemplates::kAxe, 0}}},
-        {folder + "Mole", 1, {{MoleTemplates::kRegularMole, 0}}},
+        {folder + "Crane", 1, {{TrapTemplates::kCrane, 0}}},
     };
     for (const Block& b : shipped)
         if (auto error = RegisterBlock(b)) engine::Log::Error(*error);

@@ -5,9 +5,9 @@
 // A block is checked when registered: a hazard that holds a Rock is refused, since a rock calls
 // the level controller and needs the tank's end marker, neither of which a race scene has.
 //
-//   "RaceBlocks/Spikes"  two spike rows
+//   "RaceBlocks/Spikes"  a spike row
 //   "RaceBlocks/Axe"     a swinging axe
-//   "RaceBlocks/Mole"    a mole shooting bullets a straight worm passes under
+//   "RaceBlocks/Crane"   a crane dropping cargo
 #include <optional>
 #include <string>
 #include <vector>

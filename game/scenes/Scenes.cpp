@@ -14,8 +14,11 @@
 #include "game/scenes/LevelTemplates.h"
 #include "game/scenes/MapTemplates.h"
 #include "game/scenes/MoleTemplates.h"
+#include "game/scenes/MultiplayerLevelScene.h"
+#include "game/scenes/MultiplayerMenuScene.h"
 #include "game/scenes/ObstacleVariants.h"
 #include "game/scenes/PlaceholderScene.h"
+#include "game/scenes/RaceTemplates.h"
 #include "game/scenes/RockAndPropTemplates.h"
 #include "game/scenes/SandboxScene.h"
 #include "game/scenes/SceneAssets.h"
@@ -41,14 +44,14 @@ struct SceneEntry {
 const std::vector<SceneEntry>& Registry() {
     static const std::vector<SceneEntry> scenes = {
         {"Boot", BuildBoot, 1},
-        {"MultiplayerMenu", {}},
+        {"MultiplayerMenu", MultiplayerMenuScene::Build},
         {"FirstScene", {}},
         {"Intro", {}},
         {"Tutorial", {}},
         {"LevelSelect", LevelSelectScene::Build},
         {"Game", GameScene::Build},
         {"Outro", {}},
-        {"MultiplayerLevel", {}},
+        {"MultiplayerLevel", MultiplayerLevelScene::Build},
         {"Leaderboard", LeaderboardScene::Build},
         {"LevelEditor", {}},
         {"Sandbox", SandboxScene::Build},
@@ -82,6 +85,8 @@ void RegisterScenes() {
     // Variants copy the hazard templates above, so they come last.
     if (auto error = ObstacleVariants::RegisterFolder(AssetsFolder() / "obstacles")) engine::Log::Error(error->message);
     MapTemplates::Register();
+    // Race blocks copy hazards, variants included.
+    RaceTemplates::Register();
 
     for (const SceneEntry& s : Registry()) {
         const std::string name = s.name;
