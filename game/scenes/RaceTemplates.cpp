@@ -6,7 +6,6 @@
 #include "engine/core/Resources.h"
 #include "game/level/MultiplayerBlock.h"
 #include "game/obstacles/Rock.h"
-#include "game/scenes/MoleTemplates.h"
 #include "game/scenes/TrapTemplates.h"
 
 std::optional<std::string> RaceTemplates::RegisterBlock(const Block& block) {
@@ -35,7 +34,8 @@ void RaceTemplates::Register() {
     const Block shipped[] = {
         {folder + "Spikes", 1, {{TrapTemplates::kSpikes, 0}}},
         {folder + "Axe", 1, {{TrapTemplates::kAxe, 0}}},
-        {folder + "Crane", 1, {{TrapTemplates::kCrane, 0}}},
+        // The tower stands 5.7 units left of the drop point: the block starts at the tower.
+        {folder + "Crane", 7.5f, {{TrapTemplates::kCrane, 6.5f}}},
     };
     for (const Block& b : shipped)
         if (auto error = RegisterBlock(b)) engine::Log::Error(*error);

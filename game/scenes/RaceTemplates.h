@@ -7,7 +7,7 @@
 //
 //   "RaceBlocks/Spikes"  a spike row
 //   "RaceBlocks/Axe"     a swinging axe
-//   "RaceBlocks/Crane"   a crane dropping cargo
+//   "RaceBlocks/Crane"   a crane dropping cargo, its tower inside the block
 #include <optional>
 #include <string>
 #include <vector>
