@@ -8,6 +8,7 @@
 //   expect-text NAME TEXT | expect-active NAME yes|no | expect-pref KEY VALUE
 //   expect-sprite NAME SPRITE                  the sprite NAME shows (its renderer's, else its image's)
 //   set-pref KEY VALUE | clock +S | clock ISO-8601 | seed N | screenshot FILE
+//   race-bot                                   a bot steers the player's worm of the race on screen
 //
 // Words are separated by blanks; "double quotes" keep blanks and '#' in one word (\" and \\ inside).
 // '#' outside quotes starts a comment. A preference KEY is a game key name (the variable's name and
@@ -38,7 +39,7 @@ public:
         Wait, Frames, Click, Tap, Key, Type, Drag,
         UntilScene, UntilActive, UntilText,
         ExpectText, ExpectActive, ExpectSprite, ExpectPref, SetPref,
-        ClockAdvance, ClockSet, Seed, Screenshot,
+        ClockAdvance, ClockSet, Seed, Screenshot, RaceBot,
     };
 
     // A preference entry named by a script.

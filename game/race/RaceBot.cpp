@@ -14,8 +14,11 @@ RaceBot* RaceBot::Attach() {
     bot->worm = worm;
     bot->stupidity = 0;
     bot->speed = 1;
-    // The spawner tells its bots where the finish is.
-    if (ObstacleSpawner* spawner = engine::FindObjectOfType<ObstacleSpawner>()) spawner->bots.emplace_back(bot);
+    // The spawner tells its bots where the finish is; once it has built, the finish is known.
+    if (ObstacleSpawner* spawner = engine::FindObjectOfType<ObstacleSpawner>()) {
+        spawner->bots.emplace_back(bot);
+        if (spawner->finish() > 0) bot->targetDist = spawner->finish();
+    }
     auto* driver = race->gameObject()->AddComponent<RaceBot>();
     driver->level = race;
     driver->bot = bot;
