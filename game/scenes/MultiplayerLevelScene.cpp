@@ -171,9 +171,9 @@ void MultiplayerLevelScene::Build() {
     H::Picture(prize->gameObject(), "PrizeCoin", "ui_coin", {0, 0.5f}, {-40, 0}, {90, 90});
     engine::ui::Text* prize2 = H::Label(box, "LblPrize2", "+40", kTop, {40, -200}, {400, 110}, 90, kInk);
     H::Picture(prize2->gameObject(), "Prize2Coin", "ui_coin", {0, 0.5f}, {-40, 0}, {90, 90});
-    engine::ui::Button* x2 = H::ButtonWith(box, "BtnX2", "ui_button_purple", "ui_icon_video", kCenter, {0, -40}, {340, 130});
-    x2->GetComponent<engine::ui::RectTransform>()->anchoredPosition = {0, -30};
-    H::Label(x2->gameObject(), "LblX2", "x2", kCenter, {70, 4}, {140, 90}, 64);
+    engine::ui::Button* x2 = H::ButtonWith(box, "BtnX2", "ui_button_purple", "", kCenter, {0, -30}, {340, 130});
+    H::Picture(x2->gameObject(), "X2Video", "ui_icon_video", kCenter, {-70, 4}, {100, 80});
+    H::Label(x2->gameObject(), "LblX2", "x2", kCenter, {60, 4}, {140, 90}, 64);
     engine::ui::Button* close = CaptionButton(box, "BtnClose", "ui_button_blue", "CLOSE", kBottom, {-300, 60}, {260, 120});
     engine::ui::Button* rematch = CaptionButton(box, "BtnRestart", "ui_button_green", "AGAIN", kBottom, {0, 60}, {260, 120});
     engine::ui::Button* exit = CaptionButton(box, "BtnExit", "ui_button_red", "EXIT", kBottom, {300, 60}, {260, 120});
