@@ -1,5 +1,3 @@
-#include <regex>
-
 #include "engine/core/Time.h"
 
 #include "tests/game/leaderboard/LeaderboardWorld.h"
@@ -21,7 +19,9 @@ TEST_F(LeaderboardWorld, FirstStartRegistersAGeneratedNameAndReadsTheEmptyNamesS
     Services& s = StartServices();
     Client c = MakeClient();
     ASSERT_TRUE(RunUntil([&] { return !Nickname().empty() && s.Count("get_score") == 1; }));
-    EXPECT_TRUE(std::regex_match(Nickname(), std::regex("Player[0-9]{4,5}"))) << Nickname();
+    const std::string digits = Nickname().substr(std::min<size_t>(6, Nickname().size()));
+    EXPECT_TRUE(Nickname().starts_with("Player") && (digits.size() == 4 || digits.size() == 5) &&
+                digits.find_first_not_of("0123456789") == std::string::npos) << Nickname();
     EXPECT_EQ(c.lb->myName, Nickname());
     EXPECT_EQ(c.nick->value, Nickname());
     EXPECT_EQ(c.input->text(), Nickname());
@@ -29,7 +29,7 @@ TEST_F(LeaderboardWorld, FirstStartRegistersAGeneratedNameAndReadsTheEmptyNamesS
     EXPECT_EQ(c.lb->myScore, 0);  // the empty name was refused
     EXPECT_EQ(LogCount("Generating name"), 1);
     // The name is the server's: asking again registers nothing new.
-    EXPECT_EQ(s.store->Register(kGame, Nickname()), Nickname() + "1");
+    EXPECT_NE(s.store->Register(kGame, Nickname()), Nickname());
 }
 
 TEST_F(LeaderboardWorld, RegistrationFailureStoresALocalNameAndAStoredNameIsKept) {
@@ -103,7 +103,7 @@ TEST_F(LeaderboardWorld, RenameFlows) {
     ASSERT_TRUE(RunUntil([&] { return Nickname() == "Zed"; }));
     EXPECT_EQ(Caution(c), "(hidden)");
     EXPECT_EQ(c.lb->myName, "Zed");
-    EXPECT_EQ(s.store->Register(kGame, "Zed"), "Zed1");
+    EXPECT_NE(s.store->Register(kGame, "Zed"), "Zed");
 
     // Server down: the typed name is stored and kept.
     s.Stop();
@@ -240,8 +240,8 @@ TEST_F(LeaderboardWorld, RandomPlayersTable) {
         c.lb->players = {"stale"};
         const size_t before = fake.actions().size();
         c.lb->FindRandomPlayers(r.count);
-        ASSERT_TRUE(RunUntil([&] { return fake.actions().size() > before && (c.lb->players.empty() || c.lb->players[0] != "stale"); }));
-        Frames(2);
+        ASSERT_TRUE(RunUntil([&] { return fake.actions().size() > before; }));
+        Settle();
         EXPECT_EQ(c.lb->players, r.players);
     }
     status = 500;

@@ -95,9 +95,11 @@ public:
             res.status = status;
             res.set_content(body, "text/plain");
         });
+        server_.set_keep_alive_max_count(1);  // no idle connection holds up the stop
         port = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        server_.wait_until_ready();
+        // A stop before the loop runs would be missed.
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~FakeServer() {
         server_.stop();
@@ -163,6 +165,14 @@ protected:
         }
         return true;
     }
+    // Frames for a fifth of a second of real time: long enough for a loopback answer.
+    void Settle() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (std::chrono::steady_clock::now() < end) {
+            engine->Frame(kFrame);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine->Frame(kFrame);
     }
@@ -189,6 +199,7 @@ protected:
         c.nick = fieldObject->AddComponent<leaderboard::NickInputField>();
         c.nick->inpField = c.input;
         c.nick->lblCaution = c.caution;
+        c.nick->maxChars = 16;  // as the scene has it: the game's own names reach 12 characters
         engine::GameObject* o = engine::GameObject::Create("LeaderBoard");
         auto* names = o->AddComponent<leaderboard::NickDB>();
         names->names = {"Bob", "Otto"};

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <regex>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -19,6 +18,21 @@ using leaderboard::NickInputField;
 namespace {
 
 bool IsVowel(char c) { return std::string_view("aeiouy").find(static_cast<char>(std::tolower(static_cast<unsigned char>(c)))) != std::string_view::npos; }
+
+// `prefix` (or, when empty, 4 to 8 letters), then minDigits to maxDigits digits.
+bool Shaped(const std::string& s, std::string_view prefix, size_t minDigits, size_t maxDigits) {
+    size_t head = prefix.size();
+    if (prefix.empty()) {
+        while (head < s.size() && std::isalpha(static_cast<unsigned char>(s[head]))) ++head;
+        if (head < 4 || head > 8) return false;
+    } else if (!s.starts_with(prefix)) {
+        return false;
+    }
+    const size_t digits = s.size() - head;
+    for (size_t i = head; i < s.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+    return digits >= minDigits && digits <= maxDigits;
+}
 
 }  // namespace
 
@@ -79,14 +93,13 @@ TEST(NickDB, LetterNicknamesAlternateAndAreMostlyCapitalised) {
 
 TEST(NickDB, SuffixAndReplacementShapes) {
     engine::Random::InitState(3);
-    const std::regex list("(Otto|Bob)[0-9]{0,4}"), letters("[A-Za-z]{4,8}[0-9]{0,4}"), player("Player[0-9]{1,6}");
     int suffixed = 0, replaced = 0;
     for (int i = 0; i < 4000; ++i) {
         const std::string n = NickDB::RandomNick({"Otto", "Bob"});
-        const bool isPlayer = std::regex_match(n, player);
+        const bool isPlayer = Shaped(n, "Player", 1, 6);
         replaced += isPlayer;
         if (!isPlayer) {
-            EXPECT_TRUE(std::regex_match(n, list) || std::regex_match(n, letters)) << n;
+            EXPECT_TRUE(Shaped(n, "Otto", 0, 4) || Shaped(n, "Bob", 0, 4) || Shaped(n, "", 0, 4)) << n;
             suffixed += std::isdigit(static_cast<unsigned char>(n.back())) != 0;
         }
         EXPECT_FALSE(n.size() > 1 && n.find("Player0") == 0 && n != "Player0") << "leading zero: " << n;
