@@ -3,7 +3,6 @@
 // their fallbacks, the operations that never answer, and which instance is reachable.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -67,7 +66,13 @@ TEST_F(PseudoMultiPlayerTest, FirstVisitRegistersAPlayerNumberAndStoresTheAnswer
     Lobby l = MakeLobby();
     EXPECT_EQ(Caution(l.field), "Please wait...");
     ASSERT_TRUE(RunUntil([&] { return !l.service->myName.empty(); }));
-    EXPECT_TRUE(std::regex_match(l.service->myName, std::regex("Player[1-9][0-9]{3,4}"))) << l.service->myName;
+    const std::string& name = l.service->myName;
+    ASSERT_EQ(name.rfind("Player", 0), 0u) << name;
+    const std::string digits = name.substr(6);
+    ASSERT_TRUE(!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos) << name;
+    EXPECT_GE(std::stoi(digits), 1000);
+    EXPECT_LE(std::stoi(digits), 99999);
+    EXPECT_NE(digits.front(), '0');
     EXPECT_EQ(Stored(), l.service->myName);
     EXPECT_EQ(l.field.nick->value, l.service->myName);
     EXPECT_EQ(Caution(l.field), "(hidden)");
@@ -138,12 +143,13 @@ TEST_F(PseudoMultiPlayerTest, RandomUsersFromTheAnswerLines) {
         std::string text;
         int count;
         std::vector<std::string> names;
-        std::vector<int> scores;     // -1: random, 0..9999
-        std::vector<int> positions;  // -1: random, 0..999
+        std::vector<int> scores;     // kRandom: drawn from 0..9999
+        std::vector<int> positions;  // kRandom: drawn from 0..999
     };
+    constexpr int kRandom = -100000;
     const Case cases[] = {
         {"three fields", "Ann;1500;7", 1, {"Ann"}, {1500}, {7}},
-        {"a name only", "Bob", 1, {"Bob"}, {-1}, {-1}},
+        {"a name only", "Bob", 1, {"Bob"}, {kRandom}, {kRandom}},
         {"a score that is no number", "Cid;lots;3", 1, {"Cid"}, {0}, {3}},
         {"signs, blanks, overflow", "Dee; -12 ;+4\nEve;2147483648;x", 2, {"Dee", "Eve"}, {-12, 0}, {4, 0}},
         {"empty lines and a trailing line feed", "\nFay;1;1\n\nGil;2;2\n", 5, {"Fay", "Gil"}, {1, 2}, {1, 2}},
@@ -161,9 +167,9 @@ TEST_F(PseudoMultiPlayerTest, RandomUsersFromTheAnswerLines) {
         ASSERT_EQ(users.size(), c.names.size()) << c.what;
         for (size_t i = 0; i < users.size(); ++i) {
             EXPECT_EQ(users[i].name, c.names[i]) << c.what;
-            if (c.scores[i] >= 0) EXPECT_EQ(users[i].score, c.scores[i]) << c.what;
+            if (c.scores[i] != kRandom) EXPECT_EQ(users[i].score, c.scores[i]) << c.what;
             else EXPECT_TRUE(users[i].score >= 0 && users[i].score < 10000) << c.what;
-            if (c.positions[i] >= 0) EXPECT_EQ(users[i].position, c.positions[i]) << c.what;
+            if (c.positions[i] != kRandom) EXPECT_EQ(users[i].position, c.positions[i]) << c.what;
             else EXPECT_TRUE(users[i].position >= 0 && users[i].position < 1000) << c.what;
         }
     }
