@@ -23,7 +23,10 @@
 #include "game/play/CountDown.h"
 #include "game/play/Flag.h"
 #include "game/play/Worm.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/race/MultiplayerLevel.h"
+#include "game/race/MultiplayerMenu.h"
 #include "game/race/WormBot.h"
 #include "game/scenes/StartOrder.h"
 #include "tests/game/level/TestSprites.h"
@@ -40,6 +43,7 @@ protected:
     void SetUp() override {
         for (std::string n : {"ground_meadow", "grass_meadow_0", "grass_meadow_1", "grass_meadow_2", "hills_meadow", "trees_meadow"})
             AddTestSprite(n, 100, 50, 0.5f, 0, 100);
+        AddTestSprite("sky_meadow", 100, 50, 50, 25, 100);  // pivot in pixels: the centre
         settings = std::make_unique<engine::SettingsFile>(w.tmp / "settings.ini", GameSettings::Defaults());
         // Nothing listens there: the rematch makes its opponent up at once.
         settings->Override(GameSettings::leaderboardUrl, "http://127.0.0.1:1");
@@ -276,6 +280,33 @@ TEST_F(RaceLevelTest, TheRematchStoresItsOpponentAndBuildsANewRace) {
     EXPECT_EQ(w.SceneName(), "MultiplayerLevel");
     EXPECT_EQ(Text("LblEnemyName"), opponent);
     EXPECT_EQ(MyPlayerPrefs::GetValue(V::Lives, 0), Settings::maxLives - 2);
+}
+
+TEST_F(RaceLevelTest, TheLobbyCoversEveryScreenWidthAndStartsOneRacePerVisit) {
+    struct Screen {
+        int width, height;
+    };
+    for (const Screen sc : {Screen{1920, 1080}, Screen{1024, 768}, Screen{2520, 1080}}) {
+        engine::Screen::SetSize(sc.width, sc.height);
+        engine::SceneManager::LoadScene("MultiplayerMenu");
+        w.Run(LevelWorld::kFrame);
+        auto* lobby = engine::FindObjectOfType<MultiplayerMenu>();
+        ASSERT_TRUE(lobby);
+        const engine::Rect back = lobby->background->bounds();
+        const float viewWidth = 10.0f * static_cast<float>(sc.width) / static_cast<float>(sc.height);
+        EXPECT_NEAR(back.width, viewWidth * 1.001f, 1e-3f) << sc.width << "x" << sc.height;
+        EXPECT_NEAR(back.xMin(), -viewWidth * 1.001f / 2, 1e-3f);
+    }
+    engine::Screen::SetSize(1920, 1080);
+    auto* lobby = engine::FindObjectOfType<MultiplayerMenu>();
+    const size_t asked = static_cast<size_t>(w.LogCount("Found 1 lines"));
+    ASSERT_TRUE(w.Click("BtnPlay"));
+    ASSERT_TRUE(w.Click("BtnPlay"));
+    EXPECT_TRUE(lobby->isStarting());
+    for (int i = 0; i < 300 && w.SceneName() != "MultiplayerLevel"; ++i) w.Run(LevelWorld::kFrame);
+    EXPECT_EQ(w.SceneName(), "MultiplayerLevel");
+    EXPECT_EQ(static_cast<size_t>(w.LogCount("Found 1 lines")), asked + 1) << "a second press asked again";
+    EXPECT_NE(engine::PlayerPrefs::Instance().GetString(MultiplayerLevel::kOpponentKey, "Master"), "Master");
 }
 
 // The spawner, the race level and the bot in each creation order: the start order makes the bot
