@@ -1,7 +1,7 @@
 #pragma once
 // Keeps a screen label over a scene object: each frame the label's pivot goes to the object's
-// screen point plus `offset` (world units). The label sits on a canvas among the object's
-// children, so it hides with the object.
+// screen point plus `offset` (world units), moved sideways just enough to stay on screen. The
+// label sits on a canvas among the object's children, so it hides with the object.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"

@@ -51,7 +51,8 @@ Worm* MakeWorm(const std::string& name, const std::string& label, engine::Color 
     // The name rides on a canvas among the worm's children, so it goes and comes with the worm.
     GameObject* tagCanvas = H::Canvas(name + "NameCanvas", 1);
     tagCanvas->transform().SetParent(&worm->transform(), false);
-    engine::ui::Text* text = H::Label(tagCanvas, label, "", {0, 0}, {0, 0}, {420, 70}, 44, ink);
+    // Wide enough for twelve characters, the longest nickname the lobby's field takes.
+    engine::ui::Text* text = H::Label(tagCanvas, label, "", {0, 0}, {0, 0}, {340, 70}, 44, ink);
     text->alignment = engine::ui::Text::Anchor::MiddleCenter;
     text->GetComponent<engine::ui::RectTransform>()->pivot = {0.5f, 0};  // centred over the worm
     auto* tag = tagCanvas->AddComponent<NameTag>();

@@ -64,7 +64,7 @@ void MultiplayerMenuScene::Build() {
     GameObject* canvas = H::Canvas("LobbyCanvas", 0);
     GameObject* panel = H::Picture(canvas, "PnlLobby", "ui_panel", kCenter, {0, 20}, {1100, 820})->gameObject();
     H::Label(panel, "LblLobbyTitle", "RACE", kTop, {0, -50}, {900, 110}, 90, kInk);
-    H::Label(panel, "LblLobbyHint", "Beat an online rival to the flag and win 20 coins!", kTop, {0, -165}, {1000, 60}, 38, kSoftInk);
+    H::Label(panel, "LblLobbyHint", "Win the race, take 20 coins!", kTop, {0, -165}, {1000, 60}, 40, kSoftInk);
     H::Label(panel, "LblNickCaption", "YOUR NICKNAME", kTop, {0, -250}, {800, 60}, 40, kSoftInk);
 
     engine::ui::Image* box = H::Picture(panel, "InpNick", "ui_panel_dark", kTop, {-40, -310}, {680, 120});
