@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -30,9 +31,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteSource.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/atlas/AtlasBuilder.h"
+#include "engine/atlas/AtlasCache.h"
 #include "game/art/GameArt.h"
 #include "game/core/GameSettings.h"
 #include "game/core/MyPlayerPrefs.h"
@@ -125,6 +128,13 @@ int RunApp(const AppOptions& options) {
             return code;
         }
     }
+    // A window run without a display would run on, unseen: say so before anything is touched.
+    if (!options.headless && options.replay.empty() && !options.bot) {
+        if (const std::string why = engine::Window::NoDisplayReason(); !why.empty()) {
+            engine::Log::Error(why + "; use --headless to run without a window");
+            return 2;
+        }
+    }
     std::optional<Replay> replay;
     if (!options.replay.empty()) {
         auto loaded = Replay::Load(options.replay);
@@ -157,6 +167,8 @@ int RunApp(const AppOptions& options) {
     }
     std::unique_ptr<engine::PlayerPrefs> prefs;
     std::unique_ptr<engine::SettingsFile> settings;
+    std::future<engine::AtlasCache::Result> artJob;
+    std::future<void> soundJob;
     try {
         if (scratch) engine::Platform::SetDataFolder(scratch->path());
         else if (!options.dataDir.empty()) engine::Platform::SetDataFolder(options.dataDir);
@@ -180,12 +192,15 @@ int RunApp(const AppOptions& options) {
         settings = std::make_unique<engine::SettingsFile>(data / engine::SettingsFile::kFileName, GameSettings::Defaults());
         for (auto& [key, value] : options.settings) settings->Override(key, value);
         GameSettings::Install(settings.get());
+        engine::Input::SetStepKeys(GameSettings::ParseKeys(GameSettings::Get(GameSettings::stepKeys)));
 
-        // Designer data: shipped files, so a fault here is reported and stops the run.
+        // Designer data: shipped files, so a fault here is reported and stops the run. The art and
+        // the sounds are made on workers while the window and its graphics driver start up.
         SetAssetsFolder(options.assetsDir);
-        const auto art = game::art::GameArt::Load(data);
-        engine::AtlasSprites::Load(art.atlas);
-        engine::AudioClipLibrary::Main().LoadSynthFolder(std::filesystem::path(options.assetsDir) / "sfx");
+        artJob = std::async(std::launch::async, [dir = data] { return game::art::GameArt::Load(dir); });
+        soundJob = std::async(std::launch::async, [sfx = std::filesystem::path(options.assetsDir) / "sfx"] {
+            engine::AudioClipLibrary::Main().LoadSynthFolder(sfx);
+        });
     } catch (const std::exception& e) {
         engine::Log::Error(e.what());
         return 1;
@@ -196,8 +211,9 @@ int RunApp(const AppOptions& options) {
     engine::Engine engine;
     // Systems in the order their phases need: the window polls events before input reads them.
     std::unique_ptr<engine::Window> window;
-    if (!headless || !options.screenshot.empty()) {
+    if (!headless || !options.screenshot.empty() || (runner && runner->TakesScreenshots())) {
         engine::WindowOptions w;
+        w.fullscreen = !headless && GameSettings::Get(GameSettings::fullscreen) == "1";
         if (headless) {
             w.width = engine::Screen::width();
             w.height = engine::Screen::height();
@@ -212,6 +228,18 @@ int RunApp(const AppOptions& options) {
         }
         if (!headless) engine.AddSystem(window.get());
     }
+    // The one window of the run holds the pictures from their first draw on.
+    struct FreePixels {
+        explicit FreePixels(bool on) { engine::Texture::SetFreePixelsAfterUpload(on); }
+        ~FreePixels() { engine::Texture::SetFreePixelsAfterUpload(false); }
+    } freePixels(window != nullptr);
+    try {
+        engine::AtlasSprites::Load(artJob.get().atlas);  // the pixels move into the textures
+        soundJob.get();
+    } catch (const std::exception& e) {
+        engine::Log::Error(e.what());
+        return 1;
+    }
     engine::Input input(engine);
     engine::Input::SetScreenSize(engine::Screen::width(), engine::Screen::height());
     auto* events = static_cast<engine::ui::EventSystem*>(engine.AddOwnedSystem(std::make_unique<engine::ui::EventSystem>()));
@@ -221,6 +249,7 @@ int RunApp(const AppOptions& options) {
         renderer = std::make_unique<engine::Renderer>(*window);
         renderer->AddLayer(events);
         if (!headless) engine.AddSystem(renderer.get());
+        else if (runner) runner->offscreenRenderer = renderer.get();
     }
 
     RegisterScenes();

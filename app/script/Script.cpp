@@ -191,8 +191,10 @@ Script::Step ParseStep(const std::vector<std::string>& w) {
         s.op = op == "set-pref" ? Op::SetPref : Op::ExpectPref;
         s.pref = Pref(w[1]), s.name = w[1], s.value = Value(w[2], "the value");
     } else if (op == "clock") {
-        Count(w, 1, 1, "clock +S or clock ISO-8601");
-        if (w[1].starts_with('+')) {
+        Count(w, 1, 1, "clock +S, clock ISO-8601, clock run or clock stop");
+        if (w[1] == "run" || w[1] == "stop") {
+            s.op = w[1] == "run" ? Op::ClockRun : Op::ClockStop;
+        } else if (w[1].starts_with('+')) {
             const auto v = Number(w[1].substr(1));
             if (!v || *v < 0 || *v > kMaxClockAdvance) throw Bad{"clock +S needs seconds up to ten years, got \"" + w[1] + "\""};
             s.op = Op::ClockAdvance, s.seconds = *v;

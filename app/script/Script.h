@@ -7,9 +7,11 @@
 //   until-scene NAME [S] | until-active NAME [S] | until-text NAME TEXT [S]   wait, S = 30 by default
 //   expect-text NAME TEXT | expect-active NAME yes|no | expect-pref KEY VALUE
 //   expect-sprite NAME SPRITE                  the sprite NAME shows (its renderer's, else its image's)
-//   set-pref KEY VALUE | clock +S | clock ISO-8601 | seed N | screenshot FILE
+//   set-pref KEY VALUE | clock +S | clock ISO-8601 | clock run | clock stop | seed N | screenshot FILE
 //   race-bot                                   a bot steers the player's worm of the race on screen
 //
+// The wall clock stands still once a script sets it; "clock run" lets it advance with the game's
+// unscaled time (from the present moment when it was never set), "clock stop" holds it again.
 // Words are separated by blanks; "double quotes" keep blanks and '#' in one word (\" and \\ inside).
 // '#' outside quotes starts a comment. A preference KEY is a game key name (the variable's name and
 // its sub-name, "IsLevelOpened3") or "plain:KEY" for an entry of the engine's store itself.
@@ -39,7 +41,7 @@ public:
         Wait, Frames, Click, Tap, Key, Type, Drag,
         UntilScene, UntilActive, UntilText,
         ExpectText, ExpectActive, ExpectSprite, ExpectPref, SetPref,
-        ClockAdvance, ClockSet, Seed, Screenshot, RaceBot,
+        ClockAdvance, ClockSet, ClockRun, ClockStop, Seed, Screenshot, RaceBot,
     };
 
     // A preference entry named by a script.

@@ -134,11 +134,20 @@ bool ParseInt(const std::string& s, int& v) {
 
 ScriptRunner::ScriptRunner(Script script) : script_(std::move(script)) {}
 
+bool ScriptRunner::TakesScreenshots() const {
+    for (const Script::Step& s : script_.steps())
+        if (s.op == Script::Op::Screenshot) return true;
+    return false;
+}
+
 ScriptRunner::Status ScriptRunner::BeforeFrame(engine::Engine& engine) {
     if (status_ != Status::Running) return status_;
     const int frame = engine::Time::frameCount();
     frameJustRan_ = lastFrame_ >= 0 && frame != lastFrame_;
-    if (frameJustRan_) elapsed_ += engine::Time::unscaledDeltaTime();
+    if (frameJustRan_) {
+        elapsed_ += engine::Time::unscaledDeltaTime();
+        if (clockRuns_) engine::WallClock::Advance(engine::Time::unscaledDeltaTime());
+    }
     lastFrame_ = frame;
 
     const auto& steps = script_.steps();
@@ -226,6 +235,11 @@ bool ScriptRunner::Run(const Script::Step& s, engine::Engine& engine) {
         case Op::SetPref: return SetPref(s);
         case Op::ClockAdvance: engine::WallClock::Advance(s.seconds); return true;
         case Op::ClockSet: engine::WallClock::Set(s.when); return true;
+        case Op::ClockRun:
+            engine::WallClock::Set(engine::WallClock::Now());  // from here on it moves with the game
+            clockRuns_ = true;
+            return true;
+        case Op::ClockStop: clockRuns_ = false; return true;
         case Op::Seed: engine::Random::InitState(s.seed); return true;
         case Op::Screenshot: return Screenshot(s, engine);
         case Op::RaceBot:
@@ -379,7 +393,7 @@ bool ScriptRunner::SetPref(const Script::Step& s) {
 }
 
 bool ScriptRunner::Screenshot(const Script::Step& s, engine::Engine& engine) {
-    auto* renderer = engine.FindSystem<engine::Renderer>();
+    engine::Renderer* renderer = offscreenRenderer ? offscreenRenderer : engine.FindSystem<engine::Renderer>();
     if (!renderer) throw Failure{"there is no renderer to take it (this run draws nothing)"};
     if (!renderer->SaveScreenshot(s.name)) throw Failure{"could not write " + Quote(s.name) + " (see the log)"};
     return true;

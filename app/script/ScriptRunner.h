@@ -13,6 +13,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 
+namespace engine {
+class Renderer;
+}
+
 namespace inchworm {
 
 class ScriptRunner {
@@ -31,6 +35,10 @@ public:
     int exitCode() const { return status_ == Status::Done ? 0 : 1; }
 
     static constexpr int kDragMoveFrames = 10;
+
+    // A headless run draws nothing on its own: its screenshot steps render through this one.
+    bool TakesScreenshots() const;
+    engine::Renderer* offscreenRenderer = nullptr;
 
 private:
     // Runs or continues the current step; true when it is finished.
@@ -62,6 +70,7 @@ private:
     long framesLeft_ = 0;
     int phase_ = 0;
     engine::Vector2 dragStart_;
+    bool clockRuns_ = false;  // the wall clock moves with the unscaled frame time
 };
 
 }  // namespace inchworm

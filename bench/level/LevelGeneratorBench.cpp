@@ -1,6 +1,7 @@
-// Building a level: ground, grass, litter and two backdrop layers over 100 to 10,000 columns.
-// Goal: linear in length, 10,000 columns in 50 ms or less. Each iteration builds into a fresh
-// world parent; the old one goes outside the timing.
+// Building a level: ground, grass, litter and two backdrop layers over 100 to 10,000 columns, up to
+// and including the first frame's physics step, which registers the ground's colliders.
+// Goal: linear in length (10,000 / 1,000 columns at most 11x), 10,000 columns in 25 ms or less.
+// Each iteration builds into a fresh world parent; the old one goes outside the timing.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include "game/level/LevelRig.h"
 
 namespace {
+
+constexpr float kStep = 0.02f;  // one frame of exactly one fixed step
 
 void AddSprite(const char* name, int w, int h, float ppu) {
     auto& source = engine::SpriteSource::Main();
@@ -58,8 +61,10 @@ void BM_BuildLevel(benchmark::State& state) {
         rig.generator->levelData = MakeLevel(state.range(0));
         for (auto _ : state) {
             rig.generator->LoadLevel();
+            engine.Frame(kStep);
             state.PauseTiming();
             engine::DestroyImmediate(rig.world);
+            engine.Frame(kStep);  // the old colliders leave physics outside the timing
             rig.world = engine::GameObject::Create("World");
             rig.generator->worldParent = rig.world;
             state.ResumeTiming();
@@ -77,7 +82,11 @@ void BM_RebuildLevel(benchmark::State& state) {
         LevelRig rig = LevelRig::Create();
         rig.generator->levelData = MakeLevel(state.range(0));
         rig.generator->LoadLevel();
-        for (auto _ : state) rig.generator->LoadLevel();
+        engine.Frame(kStep);
+        for (auto _ : state) {
+            rig.generator->LoadLevel();
+            engine.Frame(kStep);
+        }
         state.SetComplexityN(state.range(0));
     }
     engine::SpriteSource::Main().Clear();

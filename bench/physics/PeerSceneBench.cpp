@@ -1,6 +1,8 @@
 // The peer scene of bench/PEER-SCENE.md with our engine, headless: game objects with colliders,
 // one script component doing the script phase in FixedUpdate, Engine::Frame at 1/50 s, no drawing.
-// The renderer is not in yet, so sprites are plain components that hold their size and draw nothing.
+// Nothing draws headless, so sprites are plain components that hold their size. Build and first
+// frame are one figure, as the peer reports them: colliders register with physics at the first step.
+// One run per process (the peer's own way); --benchmark_repetitions=N gives more.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -137,14 +139,14 @@ void BM_PeerScene(benchmark::State& state) {
         }
         script->worm = &worm->transform();
         script->camera = &Make("Camera", nullptr, {peer::WormX(0), 2.0f, 0}, 0)->transform();
-        const double buildMs = std::chrono::duration<double, std::milli>(Clock::now() - buildStart).count();
-
         std::vector<double> frameUs(peer::kFrames);
+        double buildMs = 0;
         auto last = Clock::now();
         const auto start = last;
         for (int f = 0; f < peer::kFrames; ++f) {
             engine.Frame(peer::kDt);
             const auto now = Clock::now();
+            if (f == 0) buildMs = std::chrono::duration<double, std::milli>(now - buildStart).count();
             frameUs[static_cast<size_t>(f)] = std::chrono::duration<double, std::micro>(now - last).count();
             last = now;
         }
@@ -156,7 +158,7 @@ void BM_PeerScene(benchmark::State& state) {
         for (int f = 1; f < peer::kFrames; ++f) steady += frameUs[static_cast<size_t>(f)];
         steady /= peer::kFrames - 1;
         WormCounter& wc = *script->counter;
-        state.counters["build_ms"] = buildMs;
+        state.counters["build_first_frame_ms"] = buildMs;
         state.counters["total_ms"] = totalMs;
         state.counters["us_per_frame"] = totalMs * 1000.0 / peer::kFrames;
         state.counters["steady_us_per_frame"] = steady;
@@ -166,14 +168,14 @@ void BM_PeerScene(benchmark::State& state) {
         state.counters["ground_exit"] = wc.ground.exits;
         state.counters["blade_enter"] = wc.blades.enters;
         state.counters["blade_exit"] = wc.blades.exits;
-        std::printf("engine: build %.2f ms, total %.1f ms, %.2f us/frame, steady %.2f us/frame, first frame %.0f us, "
+        std::printf("engine: build+first frame %.2f ms, total %.1f ms, %.2f us/frame, steady %.2f us/frame, first frame %.0f us, "
                     "callback %.2f us/frame, ground %d/%d, blades %d/%d\n",
                     buildMs, totalMs, totalMs * 1000.0 / peer::kFrames, steady, frameUs[0],
                     script->callbackSeconds * 1e6 / peer::kFrames, wc.ground.enters, wc.ground.exits, wc.blades.enters,
                     wc.blades.exits);
     }
 }
-BENCHMARK(BM_PeerScene)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerScene)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same number of objects and components with no physics at all, moved the same way: what the
 // core's frame costs by itself.

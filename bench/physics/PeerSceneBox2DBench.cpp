@@ -1,11 +1,15 @@
-// The peer scene stepped by raw Box2D alone, to set beside our engine's run: one static ground body
-// with 2,020 boxes, 50 kinematic blades with sensor boxes posed each step, and the worm as a
-// dynamic body without gravity or sleep (Box2D's own answer to kinematic sensors) whose two sensor
-// shapes are switched by their filter. Box2D sensors overlap with its polygon skin.
+// The peer scene stepped by raw Box2D alone, built as our engine builds it, so that the ratio of the
+// two runs is what the engine's bridge costs: the 2,020 ground boxes as fixtures of static bodies of
+// at most 128 fixtures each, 50 kinematic blades and a kinematic worm whose pose box is swapped by
+// destroying one fixture and creating the other. Box2D makes no contacts between bodies of which
+// neither is dynamic, so after each step the worm's box is tested by hand against what Box2D's
+// broad-phase finds under it, exactly (no polygon skin), as the engine's trigger pass does.
+// One run per process, like the engine's run; --benchmark_repetitions=N gives more.
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <unordered_map>
@@ -18,29 +22,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr uint16 kGround = 1, kWorm = 2, kHazard = 4;
-
-struct Counter : b2ContactListener {
-    b2Body* worm = nullptr;
-    b2Body* ground = nullptr;
-    std::unordered_map<b2Fixture*, int> now, before;
-    std::vector<b2Fixture*> touchedGround, touchedBlades;
-    peer::ObjectRule groundRule, bladeRule;
-
-    void Note(b2Contact* c, int d) {
-        b2Fixture* a = c->GetFixtureA();
-        b2Fixture* b = c->GetFixtureB();
-        if (b->GetBody() == worm) std::swap(a, b);
-        if (a->GetBody() != worm) return;
-        now[b] += d;
-        (b->GetBody() == ground ? touchedGround : touchedBlades).push_back(b);
-    }
-    void BeginContact(b2Contact* c) override { Note(c, +1); }
-    void EndContact(b2Contact* c) override { Note(c, -1); }
-    void Judge() {
-        groundRule.Judge(now, before, touchedGround);
-        bladeRule.Judge(now, before, touchedBlades);
-    }
-};
+constexpr int kGroundChunk = 128;  // fixtures per static ground body, as in the engine
 
 b2Filter Filter(uint16 category, uint16 mask) {
     b2Filter f;
@@ -49,64 +31,107 @@ b2Filter Filter(uint16 category, uint16 mask) {
     return f;
 }
 
+// An exact box: Box2D's skin would widen every overlap test.
+b2PolygonShape Box(float hw, float hh, b2Vec2 centre, float angle = 0) {
+    b2PolygonShape s;
+    s.SetAsBox(hw, hh, centre, angle);
+    s.m_radius = 0;
+    return s;
+}
+
+// The worm's overlaps after each step, turned into begins and ends and judged by the object rule.
+struct Counter : b2QueryCallback {
+    b2Fixture* pose = nullptr;
+    std::unordered_map<b2Fixture*, int> now, before;
+    std::vector<b2Fixture*> touchedGround, touchedBlades, seen, overlapping;
+    peer::ObjectRule groundRule, bladeRule;
+
+    bool ReportFixture(b2Fixture* f) override {
+        if (f->GetBody() == pose->GetBody()) return true;
+        if ((f->GetFilterData().categoryBits & pose->GetFilterData().maskBits) == 0) return true;
+        if (b2TestOverlap(pose->GetShape(), 0, f->GetShape(), 0, pose->GetBody()->GetTransform(), f->GetBody()->GetTransform()))
+            overlapping.push_back(f);
+        return true;
+    }
+    void Overlaps(b2World& world, b2Fixture* active) {
+        pose = active;
+        overlapping.clear();
+        world.QueryAABB(this, active->GetAABB(0));
+        std::sort(overlapping.begin(), overlapping.end());
+        for (b2Fixture* f : seen)
+            if (!std::binary_search(overlapping.begin(), overlapping.end(), f)) Note(f, -1);
+        for (b2Fixture* f : overlapping)
+            if (!std::binary_search(seen.begin(), seen.end(), f)) Note(f, +1);
+        seen.swap(overlapping);
+    }
+    // A pose swap ends the old box's overlaps, as deactivating a collider does.
+    void Forget() {
+        for (b2Fixture* f : seen) Note(f, -1);
+        seen.clear();
+    }
+    void Note(b2Fixture* f, int d) {
+        now[f] += d;
+        (f->GetBody()->GetType() == b2_staticBody ? touchedGround : touchedBlades).push_back(f);
+    }
+    void Judge() {
+        groundRule.Judge(now, before, touchedGround);
+        bladeRule.Judge(now, before, touchedBlades);
+    }
+};
+
+b2Fixture* AddSensor(b2Body* body, const b2PolygonShape& shape, b2Filter filter) {
+    b2FixtureDef fd;
+    fd.shape = &shape;
+    fd.isSensor = true;
+    fd.filter = filter;
+    return body->CreateFixture(&fd);
+}
+
 void BM_PeerSceneBox2D(benchmark::State& state) {
     for (auto _ : state) {
+        // Build and first frame are one figure, as the peer reports them.
         const auto buildStart = Clock::now();
         b2World world(b2Vec2(0, -9.81f));
-        Counter counter;
-        world.SetContactListener(&counter);
 
-        b2BodyDef gd;
-        b2Body* ground = world.CreateBody(&gd);
-        b2PolygonShape box;
+        b2Body* ground = nullptr;
+        int inChunk = kGroundChunk;
         for (int row = 0; row < 2; ++row)
             for (int c = 0; c < peer::kColumns; ++c) {
-                box.SetAsBox(0.5f, 0.5f, b2Vec2(c - 4.5f, -0.5f - row), 0);
+                if (inChunk == kGroundChunk) {
+                    b2BodyDef gd;
+                    ground = world.CreateBody(&gd);
+                    inChunk = 0;
+                }
+                const b2PolygonShape box = Box(0.5f, 0.5f, b2Vec2(c - 4.5f, -0.5f - row));
                 b2FixtureDef fd;
                 fd.shape = &box;
-                fd.filter = Filter(kGround, kWorm);  // Box2D needs both masks to agree
+                fd.filter = Filter(kGround, 0);
                 ground->CreateFixture(&fd);
+                ++inChunk;
             }
 
         std::vector<b2Body*> blades;
-        b2PolygonShape blade;
-        blade.SetAsBox(0.1f, 0.7f);
+        const b2PolygonShape blade = Box(0.1f, 0.7f, b2Vec2_zero);
         for (int i = 0; i < peer::kHazards; ++i) {
             b2BodyDef bd;
             bd.type = b2_kinematicBody;
             bd.position.Set(peer::PivotX(i), peer::kPivotY - 0.7f);
             b2Body* b = world.CreateBody(&bd);
-            b2FixtureDef fd;
-            fd.shape = &blade;
-            fd.isSensor = true;
-            fd.filter = Filter(kHazard, kWorm);
-            b->CreateFixture(&fd);
+            AddSensor(b, blade, Filter(kHazard, kWorm));
             blades.push_back(b);
         }
 
         b2BodyDef wd;
-        wd.type = b2_dynamicBody;
-        wd.gravityScale = 0;
-        wd.allowSleep = false;
+        wd.type = b2_kinematicBody;
         wd.position.Set(peer::WormX(0), peer::kWormY);
         b2Body* worm = world.CreateBody(&wd);
-        b2Fixture* poses[2];
-        b2PolygonShape p0, p1;
-        p0.SetAsBox(0.5f, 0.2f, b2Vec2(0, 0.20f), 0);
-        p1.SetAsBox(0.75f, 0.15f, b2Vec2(0, 0.15f), 0);
-        for (int p = 0; p < 2; ++p) {
-            b2FixtureDef fd;
-            fd.shape = p ? &p1 : &p0;
-            fd.isSensor = true;
-            fd.filter = Filter(kWorm, p == 0 ? kGround | kHazard : 0);
-            poses[p] = worm->CreateFixture(&fd);
-        }
-        counter.worm = worm;
-        counter.ground = ground;
-        const double buildMs = std::chrono::duration<double, std::milli>(Clock::now() - buildStart).count();
+        const b2PolygonShape poses[2] = {Box(0.5f, 0.2f, b2Vec2(0, 0.20f)), Box(0.75f, 0.15f, b2Vec2(0, 0.15f))};
+        const b2Filter wormFilter = Filter(kWorm, kGround | kHazard);
+        b2Fixture* pose = AddSensor(worm, poses[0], wormFilter);
+        Counter counter;
 
         std::vector<double> frameUs(peer::kFrames);
-        double callbackSeconds = 0;
+        double callbackSeconds = 0, buildMs = 0;
         auto last = Clock::now();
         const auto start = last;
         for (int f = 0; f < peer::kFrames; ++f) {
@@ -119,13 +144,15 @@ void BM_PeerSceneBox2D(benchmark::State& state) {
                     b2Vec2(peer::PivotX(i) + 0.7f * std::sin(rad), peer::kPivotY - 0.7f * std::cos(rad)), rad);
             if (f > 0 && f % 6 == 0) {
                 worm->SetTransform(b2Vec2(peer::WormX(f), peer::kWormY), 0);
-                const int pose = peer::WormPose(f);
-                poses[1 - pose]->SetFilterData(Filter(kWorm, 0));
-                poses[pose]->SetFilterData(Filter(kWorm, kGround | kHazard));
+                worm->DestroyFixture(pose);
+                counter.Forget();
+                pose = AddSensor(worm, poses[peer::WormPose(f)], wormFilter);
             }
             callbackSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
             world.Step(peer::kDt, 8, 3);
+            counter.Overlaps(world, pose);
             const auto now = Clock::now();
+            if (f == 0) buildMs = std::chrono::duration<double, std::milli>(now - buildStart).count();
             frameUs[static_cast<size_t>(f)] = std::chrono::duration<double, std::micro>(now - last).count();
             last = now;
         }
@@ -135,7 +162,7 @@ void BM_PeerSceneBox2D(benchmark::State& state) {
         double steady = 0;
         for (int f = 1; f < peer::kFrames; ++f) steady += frameUs[static_cast<size_t>(f)];
         steady /= peer::kFrames - 1;
-        state.counters["build_ms"] = buildMs;
+        state.counters["build_first_frame_ms"] = buildMs;
         state.counters["total_ms"] = totalMs;
         state.counters["us_per_frame"] = totalMs * 1000.0 / peer::kFrames;
         state.counters["steady_us_per_frame"] = steady;
@@ -145,14 +172,14 @@ void BM_PeerSceneBox2D(benchmark::State& state) {
         state.counters["ground_exit"] = counter.groundRule.exits;
         state.counters["blade_enter"] = counter.bladeRule.enters;
         state.counters["blade_exit"] = counter.bladeRule.exits;
-        std::printf("box2d: build %.2f ms, total %.1f ms, %.2f us/frame, steady %.2f us/frame, first frame %.0f us, "
-                    "callback %.2f us/frame, ground %d/%d, blades %d/%d\n",
+        std::printf("box2d: build+first frame %.2f ms, total %.1f ms, %.2f us/frame, steady %.2f us/frame, "
+                    "first frame %.0f us, callback %.2f us/frame, ground %d/%d, blades %d/%d\n",
                     buildMs, totalMs, totalMs * 1000.0 / peer::kFrames, steady, frameUs[0],
                     callbackSeconds * 1e6 / peer::kFrames, counter.groundRule.enters, counter.groundRule.exits,
                     counter.bladeRule.enters, counter.bladeRule.exits);
     }
 }
-BENCHMARK(BM_PeerSceneBox2D)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerSceneBox2D)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Drawing a frame of 5,000 sprites: 200 in view (the rest along a long level) against all 5,000 in
-// view. "Submit" is our CPU work (culling, sorting, vertices, handing batches to SDL); "Flush" adds
-// the device's own work (a software rasteriser without a GPU).
+// view, with one sprite in 100 turning every frame; and 200 in view with ten times as many turning
+// off screen (one in 10), which must cost about the same. "Submit" is our CPU work (culling,
+// sorting, vertices, handing batches to SDL); "Flush" adds the device's own work.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -27,7 +28,7 @@ struct Scene {
     std::unique_ptr<Renderer> renderer;
     std::vector<GameObject*> movers;
 
-    explicit Scene(bool allVisible) {
+    Scene(bool allVisible, int moveEvery) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         window = Window::Open({.title = "bench", .width = 1280, .height = 720, .hidden = true});
         if (!window) return;
@@ -41,7 +42,7 @@ struct Scene {
         std::vector<std::shared_ptr<const Sprite>> regions;
         for (int i = 0; i < 16; ++i) {
             Sprite s;
-            s.name = "s" + std::to_string(i);
+            s.name = std::string("s").append(std::to_string(i));
             s.texture = page;
             s.rect = {static_cast<float>(i % 4 * 64), static_cast<float>(i / 4 * 64), 64, 64};
             s.pivot = {32, 32};
@@ -62,7 +63,7 @@ struct Scene {
             auto* r = o->AddComponent<SpriteRenderer>();
             r->SetSprite(regions[static_cast<size_t>(i % 16)]);
             r->sortingOrder = i % 4;
-            if (i % 100 == 0) movers.push_back(o);  // a few swinging hazards
+            if (i % moveEvery == 0) movers.push_back(o);  // swinging hazards
         }
         engine.Frame(0.02f);
     }
@@ -71,8 +72,8 @@ struct Scene {
     }
 };
 
-void Run(benchmark::State& state, bool allVisible, bool flush) {
-    Scene scene(allVisible);
+void Run(benchmark::State& state, bool allVisible, bool flush, int moveEvery = 100) {
+    Scene scene(allVisible, moveEvery);
     if (!scene.renderer) {
         state.SkipWithError("no renderer");
         return;
@@ -89,14 +90,17 @@ void Run(benchmark::State& state, bool allVisible, bool flush) {
     }
     state.counters["sprites_drawn"] = scene.renderer->stats().spritesDrawn;
     state.counters["draw_calls"] = scene.renderer->stats().drawCalls;
+    state.counters["movers"] = static_cast<double>(scene.movers.size());
 }
 
 void BM_Submit_200Visible(benchmark::State& s) { Run(s, false, false); }
 void BM_Submit_AllVisible(benchmark::State& s) { Run(s, true, false); }
+void BM_Submit_200Visible_10xMoversOffScreen(benchmark::State& s) { Run(s, false, false, 10); }
 void BM_Flush_200Visible(benchmark::State& s) { Run(s, false, true); }
 void BM_Flush_AllVisible(benchmark::State& s) { Run(s, true, true); }
 BENCHMARK(BM_Submit_200Visible)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Submit_AllVisible)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Submit_200Visible_10xMoversOffScreen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Flush_200Visible)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Flush_AllVisible)->Unit(benchmark::kMicrosecond);
 

@@ -47,11 +47,11 @@ void StartOnce() {
     renderer.AddLayer(&events);
     auto loaded = game::art::GameArt::Load(DataDir());
     SpriteSource::Main().Clear();
-    AtlasSprites::Load(loaded.atlas);
+    const Atlas::RegionMap names = loaded.atlas.Regions();
+    AtlasSprites::Load(std::move(loaded.atlas));
     GameObject* cam = GameObject::Create("Main Camera");
     cam->tag = "MainCamera";
     cam->AddComponent<Camera>();
-    const auto& names = loaded.atlas.Regions();
     int i = 0;
     for (auto it = names.begin(); it != names.end() && i < 100; ++it, ++i) {
         GameObject* o = GameObject::Create(it->first);

@@ -33,6 +33,7 @@ public:
 
     const SpriteRegion* Find(std::string_view name) const;  // nullptr when absent
     const std::vector<AtlasPage>& Pages() const { return pages_; }
+    std::vector<AtlasPage> TakePages() && { return std::move(pages_); }  // the regions stay
     const RegionMap& Regions() const { return regions_; }  // sorted by name
 
 private:

@@ -5,10 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <set>
 #include <sstream>
 
-#include "engine/atlas/PngFile.h"
+#include "engine/atlas/ZstdFile.h"
 
 namespace engine {
 
@@ -17,7 +18,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int kFormat = 1;
+constexpr int kFormat = 2;  // 1 kept PNG pages
 constexpr const char* kIndexName = "index.json";
 constexpr std::uintmax_t kMaxIndexBytes = 4u << 20;
 constexpr size_t kMaxPages = 64;
@@ -36,7 +37,7 @@ std::string VersionKey(std::string_view version) {
 }
 
 std::string PageName(std::string_view version, size_t index) {
-    return "page-" + VersionKey(version) + "-" + std::to_string(index) + ".png";
+    return "page-" + VersionKey(version) + "-" + std::to_string(index) + ".zst";
 }
 
 bool WriteAtomically(const fs::path& target, const std::function<bool(const fs::path&)>& write) {
@@ -122,13 +123,22 @@ std::optional<Atlas> AtlasCache::Load(std::string_view version) const {
     const json& pageList = index["pages"];
     if (pageList.empty() || pageList.size() > kMaxPages) return std::nullopt;
 
-    std::vector<AtlasPage> pages;
-    for (size_t i = 0; i < pageList.size(); ++i) {
-        const json& p = pageList[i];
+    std::vector<std::pair<int, int>> sizes;
+    for (const json& p : pageList) {
         if (!p.is_object() || !IsInt(p, "width") || !IsInt(p, "height")) return std::nullopt;
         const int64_t w = p["width"].get<int64_t>(), h = p["height"].get<int64_t>();
         if (w <= 0 || h <= 0 || w > AtlasBuilder::kMaxPageSize || h > AtlasBuilder::kMaxPageSize) return std::nullopt;
-        std::optional<AtlasPage> page = png::Read(folder_ / PageName(version, i), static_cast<int>(w), static_cast<int>(h));
+        sizes.emplace_back(static_cast<int>(w), static_cast<int>(h));
+    }
+    // Pages unpack side by side: each is a separate file and a separate block of memory.
+    std::vector<std::future<std::optional<AtlasPage>>> reads;
+    for (size_t i = 1; i < sizes.size(); ++i)
+        reads.push_back(std::async(std::launch::async, zstd::Read, folder_ / PageName(version, i), sizes[i].first, sizes[i].second));
+    std::vector<std::optional<AtlasPage>> read;
+    read.push_back(zstd::Read(folder_ / PageName(version, 0), sizes[0].first, sizes[0].second));
+    for (auto& r : reads) read.push_back(r.get());
+    std::vector<AtlasPage> pages;
+    for (auto& page : read) {
         if (!page) return std::nullopt;
         pages.push_back(std::move(*page));
     }
@@ -158,7 +168,7 @@ bool AtlasCache::Save(const Atlas& atlas, std::string_view version) const {
     for (size_t i = 0; i < atlas.Pages().size(); ++i) {
         const AtlasPage& page = atlas.Pages()[i];
         const std::string name = PageName(version, i);
-        if (!WriteAtomically(folder_ / name, [&](const fs::path& p) { return png::Write(p, page); })) return false;
+        if (!WriteAtomically(folder_ / name, [&](const fs::path& p) { return zstd::Write(p, page); })) return false;
         pageList.push_back({{"width", page.width}, {"height", page.height}});
         keep.insert(name);
     }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
 
 #include <memory>
 #include <string>
@@ -41,7 +42,10 @@ void MixCallback(void* user, Uint8* stream, int bytes) {
     static_cast<Mixer*>(user)->Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)), Audio::kDeviceRate);
 }
 
-bool OpenDevice(Mixer& mixer) {
+// ALSA reports every step of a failed device search on stderr; the caller says it in one line.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+bool OpenDeviceQuietly(Mixer& mixer) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     // No format changes allowed: SDL converts our 44.1 kHz stereo float to whatever the card wants.
     if (Mix_OpenAudioDevice(Audio::kDeviceRate, AUDIO_F32SYS, 2, 1024, nullptr, 0) != 0) {
@@ -50,6 +54,13 @@ bool OpenDevice(Mixer& mixer) {
     }
     Mix_HookMusic(MixCallback, &mixer);
     return true;
+}
+
+bool OpenDevice(Mixer& mixer) {
+    snd_lib_error_set_handler(QuietAlsa);
+    const bool open = OpenDeviceQuietly(mixer);
+    snd_lib_error_set_handler(nullptr);
+    return open;
 }
 
 }  // namespace

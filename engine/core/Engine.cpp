@@ -596,6 +596,14 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) 
         Log::Error("scene \"" + name + "\" is not registered");
         return op;  // never completes, as a load of a missing scene would not
     }
+    // One scene change at a time: a second background load would rebuild the scene a few frames
+    // after the first one appeared. The later request is dropped; its operation never completes.
+    for (const PendingLoad& p : pendingLoads_)
+        if (p.op) {
+            Log::Warning("scene \"" + name + "\" not loaded: a background load of \"" +
+                         sceneList_[static_cast<size_t>(p.index)].name + "\" is under way");
+            return op;
+        }
     pendingLoads_.push_back({it->second, op, 0});
     return op;
 }
@@ -634,7 +642,9 @@ void Engine::DestroyAll(Scene& scene) {
 
 void Engine::ActivateScene(int index) {
     DestroyAll(*active_);
-    destroyObjects_.clear();
+    // Requests aimed at the old scene's objects are void now; those that callbacks of the teardown
+    // made for survivors still take effect at the end of the frame.
+    std::erase_if(destroyObjects_, [](const Ref<GameObject>& r) { return !r; });
     auto& entry = sceneList_[static_cast<size_t>(index)];
     active_ = std::make_unique<Scene>();
     active_->name = entry.name;

@@ -30,14 +30,16 @@ bool GameObject::isTemplate() const {
     return t->gameObject() == Engine::Current().templateHolder_;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c, const Component::TypeInfo& info) {
+bool GameObject::Attach(std::unique_ptr<Component> c, const Component::TypeInfo& info) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     raw->typeInfo_ = &info;
     components_.push_back(std::move(c));
     Engine& e = Engine::Current();
     e.Register(raw);
-    e.ActivateComponent(*raw);
+    const Ref<Component> self(raw);
+    e.ActivateComponent(*raw);  // Awake may free this object: touch nothing of it afterwards
+    return self && !raw->destroyed_;
 }
 
 GameObject* GameObject::Find(std::string_view name) {

@@ -38,8 +38,8 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>();
         T* raw = c.get();
-        Attach(std::move(c), Component::TypeInfoFor<T>());
-        return raw;
+        // A component may remove itself (or its object) in its Awake: then there is none to return.
+        return Attach(std::move(c), Component::TypeInfoFor<T>()) ? raw : nullptr;
     }
     template <class T>
     T* GetComponent() const {
@@ -90,7 +90,7 @@ private:
     friend class Engine;
     friend class Component;
     explicit GameObject(std::string name);
-    void Attach(std::unique_ptr<Component> c, const Component::TypeInfo& info);
+    bool Attach(std::unique_ptr<Component> c, const Component::TypeInfo& info);  // false: it removed itself
     template <class F>
     bool VisitSubtree(bool includeInactive, F&& f) const {
         if (!includeInactive && !activeInHierarchy_) return true;

@@ -67,7 +67,10 @@ private:
         std::string path;
         for (const Frame& f : frames_) {
             if (f.array) {
-                path += "[" + std::to_string(f.index) + "]";
+                // Appended piece by piece: "[" + to_string() makes GCC 12 warn (-Wrestrict) in Release.
+                path += '[';
+                path += std::to_string(f.index);
+                path += ']';
             } else if (!f.key.empty()) {
                 if (!path.empty()) path += ".";
                 path += f.key;

@@ -1,7 +1,9 @@
 #pragma once
 // Scenes by name and build index. A load switches at the start of a later frame: the old scene's
 // objects are destroyed (those marked to survive stay), the builder makes the new one, its
-// components get Awake/OnEnable, then sceneLoaded is raised.
+// components get Awake/OnEnable, then sceneLoaded is raised. One background load runs at a time: a
+// second one requested while it is under way is ignored (its operation never completes); an
+// immediate load replaces background ones requested before it.
 #include <functional>
 #include <memory>
 #include <string>

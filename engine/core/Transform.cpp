@@ -76,9 +76,15 @@ const Transform::World& Transform::world() const {
         w.sx = p.sx * localScale_.x;
         w.sy = p.sy * localScale_.y;
         w.sz = p.sz * localScale_.z;
+        // Under an unrotated parent the world angle is the local one, whose cosine and sine are at hand.
+        if (p.rotation == 0) {
+            w.cosR = cs;
+            w.sinR = sn;
+            w.trig = true;
+        }
     } else {
         w = {la, lb, lc, ld, localPosition_.x, localPosition_.y, localPosition_.z, localRotation_,
-             localScale_.x, localScale_.y, localScale_.z};
+             localScale_.x, localScale_.y, localScale_.z, cs, sn, true};
     }
     world_ = w;
     dirty_ = false;
@@ -122,6 +128,18 @@ void Transform::SetPosition(Vector3 p) {
 }
 
 float Transform::rotation() const { return world().rotation; }
+
+void Transform::RotationCosSin(float& cosine, float& sine) const {
+    const World& w = world();
+    if (!w.trig) {
+        const float rad = w.rotation * Mathf::Deg2Rad;
+        world_.cosR = std::cos(rad);
+        world_.sinR = std::sin(rad);
+        world_.trig = true;
+    }
+    cosine = world_.cosR;
+    sine = world_.sinR;
+}
 
 void Transform::SetRotation(float degrees) {
     localRotation_ = parent_ ? degrees - parent_->rotation() : degrees;

@@ -46,6 +46,8 @@ public:
     Vector3 position() const;          // world
     void SetPosition(Vector3 p);
     float rotation() const;            // world, degrees
+    // Cosine and sine of the world rotation, as std::cos and std::sin give them (kept with the pose).
+    void RotationCosSin(float& cosine, float& sine) const;
     void SetRotation(float degrees);
     Vector3 lossyScale() const;
     void Translate(Vector3 delta) { SetPosition(position() + delta); }
@@ -68,6 +70,8 @@ private:
         float tx = 0, ty = 0, z = 0;
         float rotation = 0;
         float sx = 1, sy = 1, sz = 1;
+        float cosR = 1, sinR = 0;  // of `rotation`, valid when `trig` is set
+        bool trig = false;
     };
     const World& world() const;
     void Changed();

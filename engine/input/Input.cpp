@@ -90,6 +90,29 @@ bool Input::GetKey(std::string_view name) {
 const std::string& Input::inputString() { return g_input ? g_input->text_ : kNoText; }
 bool Input::WormTapDown() { return g_input && g_input->wormTap_; }
 bool Input::pressFromKey() { return g_input && g_input->wormTapFromKey_; }
+bool Input::focusLost() { return g_input && g_input->focusLost_; }
+
+namespace {
+std::vector<std::string>& StepKeyList() {
+    static std::vector<std::string> keys{"space", "up"};
+    return keys;
+}
+}  // namespace
+
+void Input::SetStepKeys(std::vector<std::string> names) {
+    for (std::string& n : names) n = Lower(n);
+    std::erase_if(names, [](const std::string& n) { return n.empty(); });
+    StepKeyList() = names.empty() ? std::vector<std::string>{"space", "up"} : std::move(names);
+}
+
+const std::vector<std::string>& Input::stepKeys() { return StepKeyList(); }
+
+std::string Input::firstKeyDown() {
+    if (g_input)
+        for (const KeyState& k : g_input->keys_)
+            if (k.wentDown) return k.name;
+    return "";
+}
 
 void Input::SetScreenSize(int width, int height) {
     g_width = std::max(1, width);
@@ -211,6 +234,7 @@ void Input::ReadInput() {
     std::erase_if(keys_, [](const KeyState& k) { return !k.held; });
     for (KeyState& k : keys_) k.wentDown = k.wentUp = false;
     text_.clear();
+    focusLost_ = false;
 
     while (!queue_.empty() && Apply(queue_.front())) queue_.pop_front();
 
@@ -220,7 +244,8 @@ void Input::ReadInput() {
         const KeyState* k = FindKey(name);
         return k && k->wentDown;
     };
-    const bool key = wentDown("space") || wentDown("up");
+    const auto& steps = StepKeyList();
+    const bool key = std::any_of(steps.begin(), steps.end(), wentDown);
     wormTap_ = pointer || key;
     wormTapFromKey_ = key && !pointer;
 }
@@ -317,6 +342,7 @@ bool Input::ApplyFocusLost() {
                             std::any_of(std::begin(mouseDown_), std::end(mouseDown_), [](bool d) { return d; }) ||
                             std::any_of(keys_.begin(), keys_.end(), [](const KeyState& k) { return k.wentDown; });
     if (pressedNow) return false;
+    focusLost_ = true;
     for (Touch& t : touches_)
         if (t.phase != TouchPhase::Ended) {
             t.phase = TouchPhase::Ended;

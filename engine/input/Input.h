@@ -42,8 +42,16 @@ public:
     static bool GetKey(std::string_view name);     // held
     static const std::string& inputString();       // UTF-8 text typed since the last frame
 
-    // A tap for the worm: a touch began, the left button went down, or Space/Up went down.
+    // A tap for the worm: a touch began, the left button went down, or a step key went down.
     static bool WormTapDown();
+    // The keys that step the worm (default "space" and "up"), process-wide; an empty list keeps the
+    // defaults. Touches and the mouse always tap.
+    static void SetStepKeys(std::vector<std::string> names);
+    static const std::vector<std::string>& stepKeys();
+    // The name of the first key that went down this frame, or empty (for binding keys).
+    static std::string firstKeyDown();
+    // The window lost the input focus this frame.
+    static bool focusLost();
     // True when this frame's worm tap came from a key alone; keys never click the UI.
     static bool pressFromKey();
 
@@ -108,6 +116,7 @@ private:
     std::vector<KeyState> keys_;
     std::string text_;
     bool wormTap_ = false, wormTapFromKey_ = false;
+    bool focusLost_ = false;
 };
 
 }  // namespace engine

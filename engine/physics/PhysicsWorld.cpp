@@ -91,6 +91,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (before == LayersCollide(a, b)) return;
     for (b2Body* body = world_.GetBodyList(); body; body = body->GetNext())
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+    boxChanged_ = true;
     overlaps_.Refilter();
 }
 
@@ -154,6 +155,7 @@ void PhysicsWorld::BodyTypeChanged(Rigidbody2D& rb) {
     SyncPose(rb);
     static constexpr b2BodyType kTypes[] = {b2_dynamicBody, b2_kinematicBody, b2_staticBody};
     rb.body_->SetType(kTypes[static_cast<int>(rb.type_)]);
+    boxChanged_ = true;
     std::erase(movers_, &rb);
     if (rb.type_ != RigidbodyType2D::Static) movers_.push_back(&rb);
     UpdateMass(rb);
@@ -166,6 +168,7 @@ void PhysicsWorld::SyncPose(Rigidbody2D& rb) {
     rb.poseStale_ = false;
     const Pose p = PoseOf(rb.transform());
     rb.body_->SetTransform(p.xf.p, rb.transform().rotation() * Mathf::Deg2Rad);
+    boxChanged_ = true;
 }
 
 // ---- building -------------------------------------------------------------------------------
@@ -173,7 +176,9 @@ void PhysicsWorld::SyncPose(Rigidbody2D& rb) {
 PhysicsWorld::Pose PhysicsWorld::PoseOf(const Transform& t) {
     const Vector3 p = t.position();
     const Vector3 s = t.lossyScale();
-    return {b2Transform(b2Vec2(p.x, p.y), b2Rot(t.rotation() * Mathf::Deg2Rad)), {s.x, s.y}};
+    b2Rot q;
+    t.RotationCosSin(q.c, q.s);
+    return {b2Transform(b2Vec2(p.x, p.y), q), {s.x, s.y}};
 }
 
 uint64_t PhysicsWorld::KeyOf(const Collider2D& a, const Collider2D& b) {
@@ -313,6 +318,7 @@ void PhysicsWorld::MakeFixtures(Collider2D& c, const std::vector<ColliderShape>&
         fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
         c.fixtures_.push_back(host->CreateFixture(&fd));
     }
+    boxChanged_ = true;
     c.host_ = host;
     if (!c.body_)
         for (Ground& g : ground_)
@@ -389,8 +395,14 @@ void PhysicsWorld::FixedStep(float dt) {
     for (Rigidbody2D* rb : massDirty_) UpdateMass(*rb);
     massDirty_.clear();
 
-    // 3. One Box2D step; its contact callbacks only record.
-    world_.Step(dt, 8, 3);
+    // 3. One Box2D step; its contact callbacks only record. Without a dynamic body or a moving
+    // kinematic one, Box2D has nothing to move and no contact to make (triggers are ours), so the
+    // step is skipped unless fixtures were made, moved or refiltered: only a step clears the
+    // broad-phase's buffer of moved proxies, which every destroyed fixture searches.
+    if (boxChanged_ || AnyBodyMoves()) {
+        world_.Step(dt, 8, 3);
+        boxChanged_ = false;
+    }
 
     // 4. Bodies that Box2D moved write their pose back.
     WriteBack();
@@ -400,6 +412,15 @@ void PhysicsWorld::FixedStep(float dt) {
 
     // 6. Contacts, in the order they arose.
     Deliver();
+}
+
+bool PhysicsWorld::AnyBodyMoves() const {
+    for (const Rigidbody2D* rb : movers_) {
+        const b2Body* b = rb->body_;
+        if (b->GetType() == b2_dynamicBody || b->GetLinearVelocity().LengthSquared() != 0 || b->GetAngularVelocity() != 0)
+            return true;
+    }
+    return false;
 }
 
 void PhysicsWorld::PushMoved() {
@@ -428,6 +449,7 @@ void PhysicsWorld::PushBody(Rigidbody2D& rb) {
     }
     const Pose p = PoseOf(rb.transform());
     b->SetTransform(p.xf.p, rb.transform().rotation() * Mathf::Deg2Rad);
+    boxChanged_ = true;
     rb.poseStale_ = false;
     if (rb.type_ == RigidbodyType2D::Dynamic) b->SetAwake(true);
 }

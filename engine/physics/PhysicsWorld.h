@@ -108,6 +108,7 @@ private:
     void DropFixtures(Collider2D& c);
     void UpdateMass(Rigidbody2D& rb);
     void Reattach(GameObject& root);
+    bool AnyBodyMoves() const;
     void PushMoved();
     void PushBody(Rigidbody2D& rb);
     bool PushCollider(Collider2D& c);  // false: its outline must be remade
@@ -141,6 +142,7 @@ private:
     std::vector<Ref<Rigidbody2D>> pendingBodies_;
     std::vector<Ref<Collider2D>> pendingColliders_;
     std::vector<Rigidbody2D*> movers_;  // built bodies that Box2D may move (not static)
+    bool boxChanged_ = false;  // Box2D fixtures were made, moved or refiltered since its last step
     std::vector<Rigidbody2D*> massDirty_;
     std::unordered_map<Transform*, Watched> watched_;
     std::vector<Transform*> moved_;

@@ -104,4 +104,56 @@ void SettingsFile::Override(std::string_view key, std::string value) {
     overrides_[std::string(key)] = std::move(value);
 }
 
+bool SettingsFile::Set(std::string_view key, std::string value) {
+    auto known = values_.find(key);
+    if (known == values_.end()) throw std::out_of_range("setting '" + std::string(key) + "' has no default");
+    for (char& c : value)
+        if (c == '\n' || c == '\r') c = ' ';
+    value = std::string(Trim(value));
+    known->second = value;
+    overrides_.erase(std::string(key));
+
+    const std::string name = path_.string();
+    std::string text, out;
+    std::error_code ec;
+    if (std::filesystem::exists(path_, ec)) {
+        if (std::filesystem::file_size(path_, ec) > kMaxBytes || ec) {
+            Log::Warning("settings file '" + name + "' is too large or unreadable; '" + std::string(key) + "' not saved");
+            return false;
+        }
+        std::ifstream in(path_, std::ios::binary);
+        std::ostringstream buffer;
+        buffer << in.rdbuf();
+        text = buffer.str();
+    }
+    bool written = false;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const size_t end = rest.find('\n');
+        const std::string_view raw = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+        const std::string_view line = Trim(raw);
+        const size_t eq = line.find('=');
+        const bool comment = line.empty() || line.front() == '#' || line.front() == ';';
+        if (!comment && eq != std::string_view::npos && Trim(line.substr(0, eq)) == key) {
+            out += std::string(key) + " = " + value + "\n";
+            written = true;
+        } else {
+            out += std::string(raw) + "\n";
+        }
+    }
+    if (!written) out += std::string(key) + " = " + value + "\n";
+    if (out.size() > kMaxBytes) {
+        Log::Warning("settings file '" + name + "' would grow over " + std::to_string(kMaxBytes) + " bytes; not saved");
+        return false;
+    }
+    try {
+        AtomicFile::Write(path_, out);
+    } catch (const PlatformError& e) {
+        Log::Warning("cannot save the setting '" + std::string(key) + "': " + e.what());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace engine

@@ -6,6 +6,7 @@
 // - A line that is not "key = value" is ignored with one log line. A later line for a key wins.
 // - A file larger than kMaxBytes is not read (defaults apply, one log line) and not rewritten.
 // - Override() sets a value for this run only (command-line flags); it never reaches the file.
+// - Set() changes a value and writes it to the file.
 // Keys are letters, digits and "._-"; values are the rest of the line after '=', trimmed.
 #include <filesystem>
 #include <map>
@@ -31,6 +32,11 @@ public:
     // Asking for a key that has no default is a programming error (std::out_of_range).
     const std::string& Get(std::string_view key) const;
     void Override(std::string_view key, std::string value);
+    // Stores a value chosen in the game (a settings panel): the key's lines in the file take the new
+    // value, other lines stay as they were, and the file is replaced atomically. An override of
+    // the key ends. False (one log line) when the file cannot be written; the value holds for the run.
+    // Values are one line: line breaks become blanks.
+    bool Set(std::string_view key, std::string value);
 
     const std::filesystem::path& Path() const { return path_; }
 

@@ -421,6 +421,7 @@ bool PlayerPrefs::Save() {
         if (rc != SQLITE_DONE) return failed("write");
     }
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return failed("commit");
+    ++commits_;
     dirty_.clear();
     clearAll_ = false;
     if (failing_) Log::Info("preference store '" + path_.string() + "' saved again");

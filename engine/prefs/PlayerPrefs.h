@@ -71,6 +71,9 @@ public:
     // Saves that failed since the store opened, and the last one's reason: the game tells the
     // player, and a headless run ends with an error.
     int SaveFailures() const { return saveFailures_; }
+    // Transactions committed since the store opened: steps of progress that must land together
+    // are checked against it.
+    int Commits() const { return commits_; }
     const std::string& LastSaveError() const { return lastSaveError_; }
 
     const std::filesystem::path& Path() const { return path_; }
@@ -108,6 +111,7 @@ private:
     std::unique_ptr<WalCheckpointer> checkpointer_;
     std::string unsavedReason_;  // not empty: nothing is ever written
     int saveFailures_ = 0;
+    int commits_ = 0;
     bool failing_ = false;  // the last save failed; its log line is written once per run of failures
     std::string lastSaveError_;
 

@@ -4,9 +4,12 @@
 
 namespace engine {
 
-int AtlasSprites::Load(const Atlas& atlas, SpriteSource& source) {
+int AtlasSprites::Load(const Atlas& atlas, SpriteSource& source) { return Load(Atlas(atlas), source); }
+
+int AtlasSprites::Load(Atlas&& atlas, SpriteSource& source) {
     std::vector<std::shared_ptr<Texture>> pages;
-    for (const AtlasPage& p : atlas.Pages()) pages.push_back(source.AddTexture(p.width, p.height, p.rgba));
+    for (AtlasPage& p : std::move(atlas).TakePages())
+        pages.push_back(source.AddTexture(p.width, p.height, std::move(p.rgba)));
     int added = 0;
     for (const auto& [name, r] : atlas.Regions()) {
         if (r.page < 0 || r.page >= static_cast<int>(pages.size())) {

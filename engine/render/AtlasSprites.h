@@ -7,7 +7,9 @@ namespace engine {
 
 class AtlasSprites {
 public:
-    // Adds the atlas's pages and regions to `source`; returns the number of sprites added.
+    // Adds the atlas's pages and regions to `source`; returns the number of sprites added. Given
+    // the atlas to keep, its pixels move into the textures instead of being copied.
+    static int Load(Atlas&& atlas, SpriteSource& source = SpriteSource::Main());
     static int Load(const Atlas& atlas, SpriteSource& source = SpriteSource::Main());
 };
 

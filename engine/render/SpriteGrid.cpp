@@ -119,6 +119,18 @@ void SpriteGrid::Refresh() {
         Entry& e = entries_[static_cast<size_t>(slot)];
         if (!e.dirty) continue;  // removed since, or listed twice after a reuse
         e.dirty = false;
+        // A mover that stays in its cells (a blade swinging, a spinning saw) is only re-measured.
+        if (!e.big && e.cx1 >= e.cx0) {
+            const Rect b = e.renderer->bounds();
+            const float span = std::max(b.width, b.height) / kCellSize;
+            if (std::isfinite(b.x) && std::isfinite(b.y) && span < kMaxCellsPerSprite && std::fabs(b.x) <= 1e8f &&
+                std::fabs(b.y) <= 1e8f && (b.width > 0 || b.height > 0) && CellOf(b.xMin()) == e.cx0 &&
+                CellOf(b.yMin()) == e.cy0 && CellOf(b.xMax()) == e.cx1 && CellOf(b.yMax()) == e.cy1) {
+                e.bounds = b;
+                e.z = e.renderer->transform().position().z;
+                continue;
+            }
+        }
         Unfile(slot);
         File(slot);
     }

@@ -14,6 +14,8 @@ std::vector<Texture*>& Live() {
     return *live;
 }
 
+bool g_freeAfterUpload = false;
+
 }  // namespace
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
@@ -37,14 +39,20 @@ void Texture::Release() {
 SDL_Texture* Texture::Get(SDL_Renderer* renderer) {
     if (owner_ == renderer && device_) return device_;
     Release();
-    if (!renderer || width_ == 0 || height_ == 0) return nullptr;
+    if (!renderer || width_ == 0 || height_ == 0 || pixelsFreed_) return nullptr;
     device_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width_, height_);
     if (!device_) return nullptr;
     SDL_UpdateTexture(device_, nullptr, pixels_.data(), width_ * 4);
     SDL_SetTextureBlendMode(device_, SDL_BLENDMODE_BLEND);
     owner_ = renderer;
+    if (g_freeAfterUpload) {
+        std::vector<uint8_t>().swap(pixels_);
+        pixelsFreed_ = true;
+    }
     return device_;
 }
+
+void Texture::SetFreePixelsAfterUpload(bool free) { g_freeAfterUpload = free; }
 
 void Texture::ReleaseAll(SDL_Renderer* renderer) {
     for (Texture* t : Live())

@@ -19,10 +19,13 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
 
-    // The device copy for this renderer, made on the first call; nullptr if the device refuses.
+    // The device copy for this renderer, made on the first call; nullptr if the device refuses,
+    // or if the pixels were let go after an upload to another renderer.
     SDL_Texture* Get(SDL_Renderer* renderer);
+    // A process that draws with one renderer for its whole life (the game's window) need not keep
+    // a second copy of every picture once the device has it; off by default.
+    static void SetFreePixelsAfterUpload(bool free);
     // Drops every device copy made for a renderer that is about to go.
     static void ReleaseAll(SDL_Renderer* renderer);
 
@@ -30,6 +33,7 @@ private:
     void Release();
     int width_, height_;
     std::vector<uint8_t> pixels_;
+    bool pixelsFreed_ = false;
     SDL_Renderer* owner_ = nullptr;
     SDL_Texture* device_ = nullptr;
 };

@@ -2,11 +2,29 @@
 
 #include <SDL2/SDL.h>
 
+#include <string_view>
+
 #include "engine/core/Log.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
+
+std::string Window::NoDisplayReason() {
+    auto set = [](const char* name) {
+        const char* v = SDL_getenv(name);
+        return v && *v;
+    };
+    const bool askedForDriver = set("SDL_VIDEODRIVER");
+    if (!askedForDriver && !set("DISPLAY") && !set("WAYLAND_DISPLAY"))
+        return "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display (") + SDL_GetError() + ")";
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!askedForDriver && (driver == "offscreen" || driver == "dummy"))
+        return "no display (the video driver \"" + driver + "\" shows nothing)";
+    return "";
+}
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error) {
     std::unique_ptr<Window> w(new Window());
@@ -53,6 +71,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     w->rendererName_ = info.name ? info.name : "";
     w->accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
     w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // With no display to hand frames to (the offscreen driver, a hidden window), the GL driver
+    // queues each presented frame's work without ever retiring it: about a megabyte a frame.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool unseen = o.hidden || (driver && std::string_view(driver) == "offscreen");
+    w->retireEachFrame_ = w->accelerated_ && w->window_ && unseen;
     SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
     w->UpdateSize();
     return w;
@@ -89,7 +112,16 @@ void Window::ToggleFullscreen() {
     UpdateSize();
 }
 
-void Window::Present() { SDL_RenderPresent(renderer_); }
+void Window::Present() {
+    SDL_RenderPresent(renderer_);
+    if (retireEachFrame_) {
+        // Reading one pixel waits for the frame's queued work to finish, which lets the driver
+        // free it.
+        Uint32 px = 0;
+        const SDL_Rect one{0, 0, 1, 1};
+        SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, &px, sizeof px);
+    }
+}
 
 void Window::PollEvents() {
     if (!videoInit_) return;

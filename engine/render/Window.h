@@ -30,6 +30,10 @@ public:
     // software renderer on a memory surface when no window can be made (no display at all).
     // Returns nullptr, with the reason in `error`, only when all three fail.
     static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error = nullptr);
+    // Why a visible window cannot be shown here (no display named and no video driver asked for,
+    // or SDL fell back to a driver that shows nothing); empty when one can. Call before Open: SDL
+    // would otherwise quietly draw offscreen.
+    static std::string NoDisplayReason();
     ~Window() override;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -41,7 +45,7 @@ public:
 
     void ToggleFullscreen();
     bool fullscreen() const { return fullscreen_; }
-    void Present();
+    void Present();  // shows the frame; without a display, also waits until its work is done
 
     SDL_Renderer* renderer() const { return renderer_; }
     SDL_Window* window() const { return window_; }  // nullptr when drawing to a memory surface
@@ -61,6 +65,7 @@ private:
     std::string rendererName_;
     bool accelerated_ = false;
     bool vsync_ = false;
+    bool retireEachFrame_ = false;  // nothing shows the frames, so each present waits for its work
     bool fullscreen_ = false;
     bool videoInit_ = false;
     int pixelWidth_ = 0, pixelHeight_ = 0;

@@ -158,7 +158,16 @@ void EventSystem::Process(const PointerState& s) {
         if (released) ignoringPress_ = false;
         return;
     }
-    GameObject* hit = s.present ? RaycastAt(s.position) : nullptr;
+    // Hit testing walks every canvas: do it only when the pointer moved, a button changed or the
+    // wheel turned, and otherwise keep the last answer (gone if its object was destroyed).
+    const bool fresh = !hitKnown_ || pressed || released || s.present != prevPresent_ || data_.delta.x != 0 ||
+                       data_.delta.y != 0 || s.scroll.x != 0 || s.scroll.y != 0;
+    if (fresh) {
+        lastHit_ = s.present ? RaycastAt(s.position) : nullptr;
+        hitKnown_ = true;
+        prevPresent_ = s.present;
+    }
+    GameObject* hit = lastHit_.get();
 
     if (pressed) {
         data_.pressPosition = s.position;

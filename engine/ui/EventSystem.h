@@ -65,6 +65,8 @@ private:
     Vector2 prevPosition_;
     PointerEventData data_;
     Ref<GameObject> press_, drag_, hover_;
+    Ref<GameObject> lastHit_;  // the raycast's answer where the pointer last was
+    bool hitKnown_ = false, prevPresent_ = false;
     GameObject* clicked_ = nullptr;
     Ref<InputField> focused_;
     EventSystem* previous_ = nullptr;

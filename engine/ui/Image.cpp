@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteSource.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine::ui {
 
@@ -24,7 +25,9 @@ void Image::Render(Renderer& r, const Rect& screen, float /*scale*/) {
     const float f = type == Type::Filled ? Mathf::Clamp01(fillAmount) : 1.0f;
     if (f <= 0) return;
     if (type == Type::Simple || f >= 1) {
-        r.DrawImage(tex, full, screen, drawColor());
+        const float degrees = transform().rotation();
+        if (std::fabs(std::remainder(degrees, 360.0f)) > 1e-3f) RenderRotated(r, screen, degrees);
+        else r.DrawImage(tex, full, screen, drawColor());
         return;
     }
     Rect src = full, dst = screen;
@@ -49,6 +52,27 @@ void Image::Render(Renderer& r, const Rect& screen, float /*scale*/) {
             return;
     }
     r.DrawImage(tex, src, dst, drawColor());
+}
+
+// The whole picture turned about the rectangle's pivot (the loading spinner turns this way).
+void Image::RenderRotated(Renderer& r, const Rect& screen, float degrees) {
+    Texture* tex = sprite_ ? sprite_->texture.get() : nullptr;
+    const Rect src = sprite_ ? sprite_->rect : Rect{0, 0, 1, 1};
+    const float tw = tex ? static_cast<float>(tex->width()) : 1, th = tex ? static_cast<float>(tex->height()) : 1;
+    const RectTransform* rt = GetComponent<RectTransform>();
+    const Vector2 pivot = rt ? rt->pivot : Vector2{0.5f, 0.5f};
+    const float px = screen.x + pivot.x * screen.width, py = screen.y + pivot.y * screen.height;
+    const float a = degrees * Mathf::Deg2Rad, cs = std::cos(a), sn = std::sin(a);  // anticlockwise, y up
+    const Color c = drawColor();
+    const SDL_Color col{static_cast<Uint8>(Mathf::Clamp01(c.r) * 255), static_cast<Uint8>(Mathf::Clamp01(c.g) * 255),
+                        static_cast<Uint8>(Mathf::Clamp01(c.b) * 255), static_cast<Uint8>(Mathf::Clamp01(c.a) * 255)};
+    auto corner = [&](float fx, float fy) {  // fractions of the rectangle, y up
+        const float dx = screen.x + fx * screen.width - px, dy = screen.y + fy * screen.height - py;
+        const float u = (src.x + fx * src.width) / tw, v = (src.y + (1 - fy) * src.height) / th;
+        return SDL_Vertex{{px + dx * cs - dy * sn, py + dx * sn + dy * cs}, col, {u, v}};
+    };
+    const std::vector<SDL_Vertex> verts{corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1)};
+    r.DrawTriangles(tex, verts, {0, 1, 2, 0, 2, 3});
 }
 
 // A fan from the centre; each direction meets the rectangle's edge where the square through the

@@ -29,6 +29,7 @@ public:
 
 private:
     void RenderRadial(Renderer& renderer, const Rect& screen, float amount);
+    void RenderRotated(Renderer& renderer, const Rect& screen, float degrees);
     std::shared_ptr<const Sprite> sprite_;
 };
 

@@ -99,12 +99,13 @@ void PaintRoad(Canvas& c) {
     RoadPath(c);
     c.SetColor(WithAlpha(Hex(0xd9b978), 0.8f));
     c.Stroke(10);
-    // A round stone under every stop.
+    // A faded marker on the road at every stop: a level's icon covers its own, and stops that have
+    // no level yet show only the marker, never an empty icon.
     for (int i = 0; i < MapArt::kStops; ++i) {
         const engine::Vector2 f = MapArt::Stop(i);
         c.NewPath();
-        c.Ellipse(PixelX(f), PixelY(f) + 20, 52, 24);
-        c.FillStroke(Hex(0xcfc3a8), ink::kOutline, 3);
+        c.Ellipse(PixelX(f), PixelY(f) + 20, 22, 11);
+        c.FillStroke(WithAlpha(Hex(0xb79a62), 0.45f), WithAlpha(ink::kOutline, 0.3f), 2);
     }
 }
 

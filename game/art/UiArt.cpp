@@ -261,6 +261,26 @@ void Glyph(Canvas& c, int kind) {
             c.SetColor(ink::kWhite);
             c.Stroke(6);
             break;
+        case 6:  // pause
+            for (float dx : {-0.13f, 0.13f}) {
+                c.RoundedRect(cx + w * dx - w * 0.07f, cy - h * 0.24f, w * 0.14f, h * 0.48f, 5);
+                c.FillStroke(ink::kWhite, ink::kOutline, 3);
+            }
+            break;
+        case 7: {  // settings: a gear
+            c.NewPath();
+            for (int i = 0; i < 32; ++i) {
+                const float a = static_cast<float>(i) * kPi / 16;
+                const float r = (i / 2) % 2 == 0 ? w * 0.34f : w * 0.25f;
+                if (i == 0) c.MoveTo(cx + r * std::cos(a), cy + r * std::sin(a));
+                else c.LineTo(cx + r * std::cos(a), cy + r * std::sin(a));
+            }
+            c.ClosePath();
+            c.FillStroke(ink::kWhite, ink::kOutline, 3);
+            c.Circle(cx, cy, w * 0.1f);
+            c.FillStroke(ink::kOutline, ink::kOutline, 1);
+            break;
+        }
         default:  // music
             c.Circle(cx - w * 0.12f, cy + h * 0.16f, w * 0.09f);
             c.FillStroke(ink::kWhite, ink::kOutline, 3);
@@ -449,8 +469,9 @@ void UiArt::Paint(engine::AtlasBuilder& b) {
     b.Add("ui_arrow_left", 120, 110, 0.5f, 0.5f, 100, [](Canvas& c) { PaintArrow(c, false); });
     b.Add("ui_arrow_right", 120, 110, 0.5f, 0.5f, 100, [](Canvas& c) { PaintArrow(c, true); });
     b.Add("ui_spinner", 128, 128, 0.5f, 0.5f, 100, PaintSpinner);
-    const char* glyphs[] = {"ui_icon_play", "ui_icon_restart", "ui_icon_menu", "ui_icon_next", "ui_icon_sound", "ui_icon_music"};
-    for (int g = 0; g < 6; ++g) b.Add(glyphs[g], 100, 100, 0.5f, 0.5f, 100, [g](Canvas& c) { Glyph(c, g); });
+    const char* glyphs[] = {"ui_icon_play", "ui_icon_restart", "ui_icon_menu", "ui_icon_next", "ui_icon_sound", "ui_icon_music",
+                            "ui_icon_pause", "ui_icon_gear"};
+    for (int g = 0; g < 8; ++g) b.Add(glyphs[g], 100, 100, 0.5f, 0.5f, 100, [g](Canvas& c) { Glyph(c, g); });
     b.Add("ui_icon_shield", 110, 120, 0.5f, 0.5f, 100, PaintShieldIcon);
     b.Add("ui_icon_tank", 140, 100, 0.5f, 0.5f, 100, PaintTankIcon);
     b.Add("ui_icon_video", 120, 90, 0.5f, 0.5f, 100, PaintVideoIcon);

@@ -204,19 +204,28 @@ void PaintSky(Canvas& c, const Zone& z, int zone) {
 }
 
 // A rolling silhouette band across the whole width that repeats at its ends.
+// Whole waves, so the band's two ends meet when copies stand side by side; only the top contour is
+// outlined, since an outline down the picture's sides would show as a seam between copies.
 void HillBand(Canvas& c, float base, float amp, float waves, float phase, Color col) {
-    c.NewPath();
-    c.MoveTo(0, H(c));
     const int steps = 64;
-    for (int i = 0; i <= steps; ++i) {
-        const float t = static_cast<float>(i) / steps;
-        const float a = t * waves * 2 * static_cast<float>(M_PI) + phase;
-        c.LineTo(t * W(c), base - amp * (0.6f * std::sin(a) + 0.4f * std::sin(2 * a + 1.3f)));
-    }
+    auto contour = [&] {
+        for (int i = 0; i <= steps; ++i) {
+            const float t = static_cast<float>(i) / steps;
+            const float a = t * waves * 2 * static_cast<float>(M_PI) + phase;
+            const float y = base - amp * (0.6f * std::sin(a) + 0.4f * std::sin(2 * a + 1.3f));
+            if (i == 0) c.MoveTo(0, y);
+            else c.LineTo(t * W(c), y);
+        }
+    };
+    c.NewPath();
+    contour();
     c.LineTo(W(c), H(c));
+    c.LineTo(0, H(c));
     c.ClosePath();
     c.SetColor(col);
-    c.Fill(true);
+    c.Fill();
+    c.NewPath();
+    contour();
     c.SetColor(WithAlpha(ink::kOutline, 0.25f));
     c.Stroke(2);
 }

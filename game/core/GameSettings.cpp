@@ -1,6 +1,7 @@
 #include "game/core/GameSettings.h"
 
 #include <cassert>
+#include <cctype>
 
 engine::SettingsFile::Defaults GameSettings::Defaults() {
     return {
@@ -11,6 +12,8 @@ engine::SettingsFile::Defaults GameSettings::Defaults() {
         {packageId, "com.inchworm.game"},
         // The attribution service's developer key; empty means none is sent.
         {attributionKey, ""},
+        {fullscreen, "0"},
+        {stepKeys, "space,up"},
     };
 }
 
@@ -24,4 +27,30 @@ void GameSettings::Install(engine::SettingsFile* file) { Current() = file; }
 const std::string& GameSettings::Get(std::string_view key) {
     assert(Current() && "no settings installed");
     return Current()->Get(key);
+}
+
+bool GameSettings::Set(std::string_view key, const std::string& value) {
+    return Current() && Current()->Set(key, value);
+}
+
+std::vector<std::string> GameSettings::ParseKeys(std::string_view value) {
+    std::vector<std::string> keys;
+    while (!value.empty()) {
+        const size_t comma = value.find(',');
+        std::string_view part = value.substr(0, comma);
+        value = comma == std::string_view::npos ? std::string_view{} : value.substr(comma + 1);
+        while (!part.empty() && (part.front() == ' ' || part.front() == '\t')) part.remove_prefix(1);
+        while (!part.empty() && (part.back() == ' ' || part.back() == '\t')) part.remove_suffix(1);
+        if (part.empty()) continue;
+        std::string key(part);
+        for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        keys.push_back(std::move(key));
+    }
+    return keys;
+}
+
+std::string GameSettings::JoinKeys(const std::vector<std::string>& keys) {
+    std::string out;
+    for (const std::string& k : keys) out += (out.empty() ? "" : ",") + k;
+    return out;
 }

@@ -3,6 +3,7 @@
 // at the local services stand-in that the run command starts.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/platform/SettingsFile.h"
 
@@ -14,13 +15,21 @@ public:
     static constexpr const char* promoUrl = "ads.promo.url";              // base address of promotion pictures
     static constexpr const char* packageId = "app.package";
     static constexpr const char* attributionKey = "analytics.attribution.key";
+    // Desktop comforts, chosen in the settings menu.
+    static constexpr const char* fullscreen = "window.fullscreen";        // "1" or "0"
+    static constexpr const char* stepKeys = "keys.step";                  // key names, comma-separated
 
     static engine::SettingsFile::Defaults Defaults();
 
     // The settings of this run, opened by the app; tests install their own.
     static void Install(engine::SettingsFile* file);
     static const std::string& Get(std::string_view key);
-    static bool Installed() { return Current() != nullptr; }
+    static bool installed() { return Current() != nullptr; }
+    // Stores a value into the settings file; false when none is installed or it cannot be written.
+    static bool Set(std::string_view key, const std::string& value);
+    // The step keys of a "keys.step" value ("space,up"): lower case, blanks trimmed, empties dropped.
+    static std::vector<std::string> ParseKeys(std::string_view value);
+    static std::string JoinKeys(const std::vector<std::string>& keys);
 
 private:
     static engine::SettingsFile*& Current();

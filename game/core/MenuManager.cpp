@@ -25,8 +25,7 @@ MenuManager* MenuManager::Instance() {
 
 void MenuManager::Awake() {
     if (instance && instance.get() != this) {
-        // The engine cannot free a component from inside its own Awake; it goes at the end of the frame.
-        engine::Destroy(this);
+        engine::Engine::Current().DestroyImmediate(this);
         return;
     }
     instance = this;

@@ -20,11 +20,17 @@ SceneLoader* SceneLoader::Preload(int buildIndex) {
 }
 
 SceneLoader* SceneLoader::Begin(const std::string& sceneName, const std::string& label, bool loadingMenuNow, bool activate) {
+    // One scene change at a time (a double click on a button must not load twice).
+    if (SceneLoader* running = underWay_.get(); running && running->ao && !running->ao->isDone) {
+        engine::Log::Warning("Not loading " + label + ": a load is under way");
+        return running;
+    }
     auto* loader = engine::GameObject::Create("Loading_" + label)->AddComponent<SceneLoader>();
     loader->loadingMenuNow = loadingMenuNow;
     // The menu may outlive the loader by a frame; without a loader there is no progress to tell.
     loader->dataProvider->GetData = [self = engine::Ref<SceneLoader>(loader)] { return self ? self->ProgressProvider() : 0.0f; };
     loader->startTime = engine::Time::realtimeSinceStartup();
+    underWay_ = loader;
     loader->StartCoroutine(loader->Loading(sceneName, label, activate));
     return loader;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
 #include "game/core/DataProvider.h"
@@ -18,7 +19,8 @@ public:
     static constexpr float kQuietSeconds = 0.5f;   // real seconds before a slow load shows the menu
     static constexpr float kSlowRate = 5.0f;       // progress per second below which a load is slow
 
-    // Loads and switches to the scene, by name or build index.
+    // Loads and switches to the scene, by name or build index. While a load is under way another
+    // is ignored, and the loader of the running one is returned.
     static void Load(const std::string& scene, bool loadingMenuNow);
     static void Load(int buildIndex, bool loadingMenuNow);
     // Loads without switching; set allowSceneActivation on the returned loader to switch.
@@ -42,6 +44,7 @@ private:
     void ShowLoadingMenu();
 
     bool allowSceneActivation_ = true;
+    static inline engine::Ref<SceneLoader> underWay_;
 };
 
 }  // namespace VexoTools::Common

@@ -7,8 +7,7 @@ namespace VexoUtils {
 
 void VexoLogger::Awake() {
     if (instance && instance.get() != this) {
-        // The engine cannot free an object from inside its own Awake; it goes at the end of the frame.
-        engine::Destroy(gameObject());
+        engine::DestroyImmediate(gameObject());
         return;
     }
     instance = this;

@@ -76,7 +76,13 @@ int DumpLevelFile(const std::string& levelPath, std::ostream& out, std::ostream&
         engine::AtlasSprites::Load(builder.Build());
     }
     engine::Engine engine;
-    if (registerTemplates) registerTemplates();
+    if (registerTemplates) {
+        registerTemplates();
+        if (auto error = LevelFile::CheckTemplates(*level, levelPath)) {
+            err << error->message << "\n";
+            return 1;
+        }
+    }
     LevelRig rig = LevelRig::Create();
     rig.generator->levelData = level;
     rig.generator->levelName = levelPath;

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonFault.h"
+#include "engine/core/Resources.h"
 
 namespace {
 
@@ -201,8 +202,8 @@ public:
         layer.sortingOrder = Int(value, path, "sortingOrder", -kMaxSortingOrder, kMaxSortingOrder);
         layer.height = Float(value, path, "height", -kMaxHeight, kMaxHeight);
         layer.upToDown = Bool(value, path, "upToDown");
-        // A negative smallest gap could let copies step backwards and the tiling never end.
-        layer.minGap = Float(value, path, "minGap", 0.0f, kMaxGap);
+        // Down to -1 copies overlap; below that a copy could step backwards and the tiling never end.
+        layer.minGap = Float(value, path, "minGap", -1.0f, kMaxGap);
         layer.maxGap = Float(value, path, "maxGap", -kMaxGap, kMaxGap);
         return layer;
     }
@@ -343,6 +344,21 @@ std::string LevelFile::Serialize(const LevelData& level) {
         {"parallaxObjects", std::move(layers)},
     };
     return root.dump(2) + "\n";
+}
+
+std::optional<LevelFileError> LevelFile::CheckTemplates(const LevelData& level, const std::string& fileName) {
+    for (size_t i = 0; i < level.cells.size(); ++i) {
+        const ObstacleParams& cell = level.cells[i];
+        if (cell.type == TileType::Finish || cell.type == TileType::StopTank) continue;  // markers move scene objects
+        if (engine::Resources::Has(cell.prefab)) continue;
+        LevelFileError error;
+        error.kind = LevelFileError::Kind::OutOfRange;
+        error.file = fileName;
+        error.field = "cells[" + std::to_string(i) + "].prefab";
+        error.message = fileName + ": " + error.field + ": no obstacle template named \"" + cell.prefab + "\"";
+        return error;
+    }
+    return std::nullopt;
 }
 
 std::optional<LevelFileError> LevelFile::Save(const LevelData& level, const std::filesystem::path& path) {

@@ -30,5 +30,9 @@ public:
     // refused with the error that loading it would give, and nothing is written.
     static std::optional<LevelFileError> Save(const LevelData& level, const std::filesystem::path& path);
 
+    // A cell naming an obstacle template that is not registered, as an error naming the cell and the
+    // template (a level with one would stop placing obstacles there). Templates must be registered.
+    static std::optional<LevelFileError> CheckTemplates(const LevelData& level, const std::string& fileName);
+
     LevelFile() = delete;
 };

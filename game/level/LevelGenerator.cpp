@@ -123,7 +123,12 @@ void LevelGenerator::LayBackdrop() {
     const LevelData& level = *levelData;
     engine::Camera* camera = cam ? cam->camera() : nullptr;
     const float o = camera ? camera->orthographicSize : 0.0f;
-    const float end = static_cast<float>(static_cast<int>(level.fieldSize.x) + 10);
+    // Copies reach past the level's end and past what the camera shows at its limit (the flag's
+    // cell may lie beyond the field), for views up to the widest screens.
+    float end = static_cast<float>(static_cast<int>(level.fieldSize.x) + 10);
+    for (const ObstacleParams& c : level.cells)
+        if (c.type == TileType::Finish)
+            end = std::max(end, static_cast<float>(static_cast<int>(c.coord.x + 0.5f) - 3) + o * kWidestAspect + 1);
     const int n = static_cast<int>(level.parallaxObjects.size());
     for (int i = 0; i < n; ++i) {
         const LevelData::ParalaxObject& L = level.parallaxObjects[static_cast<size_t>(i)];

@@ -13,6 +13,7 @@
 
 class LevelGenerator : public Controller {
 public:
+    static constexpr float kWidestAspect = 2.4f;  // 21:9: the backdrop covers views up to this wide
     engine::Ref<WormCamera> cam;                  // gets maxPos; holds the clouds and the sky fitter
     engine::Ref<engine::GameObject> worldParent;  // ground, grass, litter and backdrop go here
     engine::Ref<engine::GameObject> obstaclesParent;

@@ -5,6 +5,7 @@
 #include "game/core/MyPlayerPrefs.h"
 #include "game/core/SceneLoader.h"
 #include "game/core/Settings.h"
+#include "game/core/Shaker.h"
 #include "game/meta/LevelSelect.h"
 #include "game/meta/LivesRecoverer.h"
 #include "game/play/SecondsToTime.h"
@@ -46,6 +47,7 @@ void LevelIcon::Start() {
 void LevelIcon::Play() {
     if (!canPlay_) {
         ButtonSound::PlayNo();
+        Shaker::Shake(gameObject());
         return;
     }
     if (LivesRecoverer::Instance()->lives > 0) {

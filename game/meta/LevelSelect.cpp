@@ -1,6 +1,7 @@
 #include "game/meta/LevelSelect.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
@@ -9,10 +10,12 @@
 #include "game/audio/ButtonSound.h"
 #include "game/audio/MusicPlayer.h"
 #include "game/core/CappedSum.h"
+#include "game/core/MenuManager.h"
 #include "game/core/MyPlayerPrefs.h"
 #include "game/core/Settings.h"
 #include "game/meta/LevelIcon.h"
 #include "game/meta/LivesRecoverer.h"
+#include "game/play/SecondsToTime.h"
 
 using V = MyPlayerPrefs::Variables;
 
@@ -37,8 +40,11 @@ std::vector<LevelIcon*> LevelSelect::Icons() const {
 }
 
 void LevelSelect::Start() {
-    MyPlayerPrefs::SetValue(V::Balance, CappedSum(MyPlayerPrefs::GetValue(V::Balance, 0), MyPlayerPrefs::GetValue(V::ReturnMoney, 0)));
-    MyPlayerPrefs::SetValue(V::ReturnMoney, 0);
+    {
+        MyPlayerPrefs::Batch refund;  // paid once: the coins and the cleared refund land together
+        MyPlayerPrefs::SetValue(V::Balance, CappedSum(MyPlayerPrefs::GetValue(V::Balance, 0), MyPlayerPrefs::GetValue(V::ReturnMoney, 0)));
+        MyPlayerPrefs::SetValue(V::ReturnMoney, 0);
+    }
     if (Settings::isDebugBuild) {
         MyPlayerPrefs::SetValue(V::Lives, kDebugGrant);
         MyPlayerPrefs::SetValue(V::Balance, kDebugGrant);
@@ -97,7 +103,22 @@ void LevelSelect::Update() {
     const bool recovering = recoverer->timeToNextLive >= 0;
     if (redHeart) redHeart->fillAmount = recovering ? 1 - recoverer->timeToNextLive / recoverer->nextLiveTime : 1;
     if (plusOne) plusOne->gameObject()->SetActive(recovering);
-    if (lblLives) lblLives->SetText("x" + std::to_string(std::min(kLivesShown, recoverer->lives)));
+    if (lblLives) {
+        std::string text = "x";  // not "x" + to_string(): GCC 12 warns (-Wrestrict) on that insert
+        text += std::to_string(std::min(kLivesShown, recoverer->lives));
+        lblLives->SetText(text);
+    }
+    if (lblNextLife) {
+        const bool below = recovering && recoverer->lives < Settings::maxLives;
+        lblNextLife->gameObject()->SetActive(below);
+        // Rounded up: the counter shows 00:00 only as the life arrives.
+        if (below) lblNextLife->SetText(SecondsToTime::Convert(static_cast<int>(std::ceil(recoverer->timeToNextLive))));
+    }
+}
+
+void LevelSelect::OpenSettings() {
+    ButtonSound::PlayYes();
+    VexoTools::Common::MenuManager::Instance()->ShowMenu("SettingsMenu", false, {}, false, true);
 }
 
 void LevelSelect::ShowNoLivesPanel() {

@@ -41,6 +41,7 @@ public:
     engine::Ref<engine::ui::Image> redHeart;
     engine::Ref<engine::ui::Text> plusOne;
     engine::Ref<engine::GameObject> pnlNoLives;
+    engine::Ref<engine::ui::Text> lblNextLife;  // "mm:ss" to the next life while lives are below the maximum
 
     void Start() override;
     void Update() override;
@@ -48,6 +49,7 @@ public:
     void ShowNoLivesPanel();
     void FirstScene();   // back button
     void Multiplayer();  // race button
+    void OpenSettings(); // gear button: the settings menu over the map
     engine::Routine ShowAllMap();
 
     // Designer tools. ResizeMap fits the map's height to its picture and puts icon i on point i.

@@ -1,9 +1,10 @@
 #pragma once
 // A crane arm that, driven by its animations, waits, hooks a random cargo under its arm, carries it
-// for unmountDelay seconds and drops it. Animation 0 is the working loop: each end of it (re)starts
-// the drop routine, so the loop must outlast frequency + unmountDelay + the drop. Animation 1 is
-// the hooking and carrying; its end returns to the working loop. The drop routine keeps the answers
-// to the computer-steered worm in fields, counting down one frame time per frame.
+// for unmountDelay seconds and drops it. Animation 0 is the short working sway, played once: its end
+// (re)starts the drop routine, so a crane drops every frequency + animation 1 + animation 0 seconds
+// and frequency sets the pace (a looping sway shorter than frequency would cancel every routine).
+// Animation 1 is the hooking and carrying; its end plays animation 0 again. The drop routine keeps
+// the answers to the computer-steered worm in fields, counting down one frame time per frame.
 #include <vector>
 
 #include "engine/anim/AnimationEvent.h"

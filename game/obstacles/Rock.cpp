@@ -32,7 +32,12 @@ void Rock::Activate() {
     } else {
         const float endX = end->transform().position().x;
         engine::Log::Info("Activate " + std::to_string(endX) + " " + std::to_string(safePos.x));
-        if (tank && tank->gameObject()->activeInHierarchy() && endX - safePos.x > 1) engine::Destroy(gameObject());
+        if (tank && tank->gameObject()->activeInHierarchy() && endX - safePos.x > 1) {
+            // Gone at the end of the frame; until then it must not roll, sound or ask for a sign.
+            engine::Destroy(gameObject());
+            removed = true;
+            return;
+        }
     }
     readyToGo = true;
 }
@@ -53,6 +58,7 @@ void Rock::DoActivate() {
 }
 
 void Rock::Update() {
+    if (removed) return;
     Obstacle::Update();
     const float x = transform().position().x;
     if (!signHided) {

@@ -50,4 +50,5 @@ private:
     engine::Vector3 safePos;            // the placed position
     bool run = false;
     bool signHided = false;
+    bool removed = false;  // covered by the tank ride: goes at the end of the frame, does nothing more
 };

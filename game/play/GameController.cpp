@@ -14,6 +14,7 @@
 #include "game/core/MyPlayerPrefs.h"
 #include "game/core/SceneLoader.h"
 #include "game/core/Settings.h"
+#include "game/core/Shaker.h"
 #include "game/level/LevelGenerator.h"
 #include "game/obstacles/Obstacle.h"
 #include "game/play/InGameMenu.h"
@@ -87,6 +88,7 @@ void GameController::Update() {
 }
 
 void GameController::StartPlaying() {
+    boostersClosed_ = true;  // the buttons slide out with the menu; a purchase now would be refunded
     Invoke(&GameController::LetsWorm, kLetsWormDelay);
     for (Obstacle* o : engine::FindObjectsOfType<Obstacle>()) o->Activate();
 }
@@ -100,12 +102,31 @@ void GameController::LetsWorm() {
 }
 
 void GameController::OnWormDeath() {
-    MyPlayerPrefs::SetValue(V::NumDeath, MyPlayerPrefs::GetValue(V::NumDeath, 0, LevelKey()) + 1, LevelKey());
-    MyPlayerPrefs::SetValue(V::Lives, std::max(0, Lives() - 1));
-    MyPlayerPrefs::SetValue(V::TotalDeath, MyPlayerPrefs::GetValue(V::TotalDeath, 0) + 1);
+    dead_ = true;
+    {
+        MyPlayerPrefs::Batch counters;  // a death's counters and lost life land together
+        MyPlayerPrefs::SetValue(V::NumDeath, MyPlayerPrefs::GetValue(V::NumDeath, 0, LevelKey()) + 1, LevelKey());
+        MyPlayerPrefs::SetValue(V::Lives, std::max(0, Lives() - 1));
+        MyPlayerPrefs::SetValue(V::TotalDeath, MyPlayerPrefs::GetValue(V::TotalDeath, 0) + 1);
+    }
     if (hooks) hooks->OnDeath(*this);
     Invoke(&GameController::RestartOnDeath, kRestartDelay);
     wormDied.Invoke();
+}
+
+bool GameController::InPlay() const { return playing && !dead_; }
+
+void GameController::LeaveAttempt(Leave where) {
+    const int refund = boughtForAttempt_;
+    boughtForAttempt_ = 0;
+    playing = false;
+    if (where == Leave::Map) {
+        MyPlayerPrefs::SetValue(V::ReturnMoney, MyPlayerPrefs::GetValue(V::ReturnMoney, 0) + refund);
+        MainMenu();
+        return;
+    }
+    if (refund > 0) MyPlayerPrefs::SetValue(V::Balance, CappedSum(MyPlayerPrefs::GetValue(V::Balance, 0), refund));
+    Restart();
 }
 
 void GameController::ReloadOrMap() {
@@ -128,7 +149,7 @@ void GameController::MainMenu() {
 void GameController::Finish() {
     if (worm) {
         worm->disableControl = true;
-        worm->immortal = true;
+        worm->MakeImmortal();
     }
     playing = false;
     MusicPlayer::Instance()->StopAll();
@@ -136,19 +157,24 @@ void GameController::Finish() {
 
     const LevelData* data = level();
     const int whole = static_cast<int>(time);
-    prevBestTime = MyPlayerPrefs::GetValue(V::BestTime, -1, LevelKey());
-    if (time < static_cast<float>(prevBestTime) || prevBestTime < 0) MyPlayerPrefs::SetValue(V::BestTime, whole, LevelKey());
-    MyPlayerPrefs::SetValue(V::IsLevelOpened, true, std::to_string(currentLevel + 1));
-    const bool wasPassed = MyPlayerPrefs::GetValue(V::IsLevelPassed, false, LevelKey());
-    MyPlayerPrefs::SetValue(V::IsLevelPassed, true, LevelKey());
+    // Best time, star, unlock and reward are one step of progress: a kill keeps all or none.
+    bool wasPassed = false;
+    {
+        MyPlayerPrefs::Batch progress;
+        prevBestTime = MyPlayerPrefs::GetValue(V::BestTime, -1, LevelKey());
+        if (time < static_cast<float>(prevBestTime) || prevBestTime < 0) MyPlayerPrefs::SetValue(V::BestTime, whole, LevelKey());
+        MyPlayerPrefs::SetValue(V::IsLevelOpened, true, std::to_string(currentLevel + 1));
+        wasPassed = MyPlayerPrefs::GetValue(V::IsLevelPassed, false, LevelKey());
+        MyPlayerPrefs::SetValue(V::IsLevelPassed, true, LevelKey());
 
-    int reward = 0;
-    const int starTime = data ? data->starTime : 0;
-    if (starTime >= whole) {
-        MyPlayerPrefs::SetValue(V::IsLevelWStar, true, LevelKey());
-        if (prevBestTime < 0 || prevBestTime > starTime) reward = data ? data->reward : 0;
+        int reward = 0;
+        const int starTime = data ? data->starTime : 0;
+        if (starTime >= whole) {
+            MyPlayerPrefs::SetValue(V::IsLevelWStar, true, LevelKey());
+            if (prevBestTime < 0 || prevBestTime > starTime) reward = data ? data->reward : 0;
+        }
+        MyPlayerPrefs::SetValue(V::Balance, CappedSum(MyPlayerPrefs::GetValue(V::Balance, 0), reward));
     }
-    MyPlayerPrefs::SetValue(V::Balance, CappedSum(MyPlayerPrefs::GetValue(V::Balance, 0), reward));
 
     if (hooks) hooks->OnFinish(*this, wasPassed);
     Invoke(&GameController::ShowWinMenu, kWinMenuDelay);
@@ -181,27 +207,32 @@ void GameController::NextLevel() {
     }
 }
 
-bool GameController::Buy(int price, bool alreadyThere) {
+bool GameController::Buy(int price, bool alreadyThere, engine::GameObject* button) {
+    if (boostersClosed_) return false;
     const int balance = MyPlayerPrefs::GetValue(V::Balance, 0);
     if (alreadyThere || balance < price) {
         PlayEffect(&SFXLibrary::noSFX);
+        if (!alreadyThere) Shaker::Shake(button);
         return false;
     }
     PlayEffect(&SFXLibrary::buySFX);
+    boughtForAttempt_ += price;
     MyPlayerPrefs::SetValue(V::Balance, balance - price);
     if (lblBalance) lblBalance->SetText(std::to_string(balance - price));
     return true;
 }
 
 void GameController::Shield() {
-    if (!worm || !Buy(Settings::shieldPrice, worm->withShield)) return;
+    MyPlayerPrefs::Batch purchase;  // the price and its refund entry land together
+    if (!worm || !Buy(Settings::shieldPrice, worm->withShield, btnShield.get())) return;
     worm->Shield(true);
     if (btnShield) btnShield->SetActive(false);
     MyPlayerPrefs::SetValue(V::ReturnMoney, MyPlayerPrefs::GetValue(V::ReturnMoney, 0) + Settings::shieldPrice);
 }
 
 void GameController::Tank() {
-    if (!tank || !Buy(Settings::tankPrice, tank->gameObject()->activeSelf())) return;
+    MyPlayerPrefs::Batch purchase;  // the price and its refund entry land together
+    if (!tank || !Buy(Settings::tankPrice, tank->gameObject()->activeSelf(), btnTank.get())) return;
     tank->Apply();
     if (btnTank) btnTank->SetActive(false);
     MyPlayerPrefs::SetValue(V::ReturnMoney, MyPlayerPrefs::GetValue(V::ReturnMoney, 0) + Settings::tankPrice);

@@ -95,11 +95,23 @@ public:
     void ShowSign();
     void HideSign();
 
+    // Leaving an attempt from the pause panel: no life is spent and it counts as no death; the
+    // boosters bought for it are refunded (Map: by the map, as when leaving from the start menu;
+    // Restart: at once, since the next attempt's start would void a pending refund).
+    enum class Leave { Restart, Map };
+    void LeaveAttempt(Leave where);
+    // Play runs: started, not dead, not finished.
+    bool InPlay() const;
+
     // The level being played: the generator's description.
     const LevelData* level() const;
 
 private:
     std::string LevelKey() const { return std::to_string(currentLevel); }
-    bool Buy(int price, bool alreadyThere);
+    bool Buy(int price, bool alreadyThere, engine::GameObject* button);
     void ReloadOrMap();
+
+    bool boostersClosed_ = false;  // play has started: the booster buttons take no purchase
+    int boughtForAttempt_ = 0;     // coins spent on boosters for this attempt
+    bool dead_ = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Graphic.h"
 #include "game/core/MyPlayerPrefs.h"
 #include "game/play/GameController.h"
@@ -17,6 +18,17 @@ void InGameMenu::Start() {
     if (startTouch) startTouch->SetActive(true);
     if (topPanel) topPanel->anchoredPosition = {0, 0};
     if (bottomPanel) bottomPanel->anchoredPosition = {0, 0};
+}
+
+void InGameMenu::Update() {
+    if (!startTouch || !startTouch->activeInHierarchy()) return;  // play has started
+    if (engine::Input::GetKeyDown("escape")) {
+        startTouch->SetActive(false);  // leaving: no start while the map loads
+        if (gameController) gameController->MainMenu();
+        return;
+    }
+    if (engine::Input::pressFromKey() || engine::Input::GetKeyDown("return") || engine::Input::GetKeyDown("keypad enter"))
+        StartPlaying();
 }
 
 void InGameMenu::SetData(int levelNum, int lives, int death, int bestTime, int starTime) {

@@ -2,6 +2,7 @@
 // The level's start menu: level number, lives, deaths, best and star time, the coin balance and,
 // when the zone changed since the banner last showed, the zone banner. The player's first tap that
 // arrives at least 0.2 s after the menu appeared starts play; the menu's panels then slide away.
+// Keys do the same: a step key or Enter starts, Esc returns to the map.
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ public:
     float startTime = 0;  // game time when the menu started
 
     void Start() override;
+    // Keys while the menu waits: a step key (Space, Up) or Enter starts as a tap does, Esc goes
+    // back to the map (boosters bought here are then refunded by the map).
+    void Update() override;
     void SetData(int levelNum, int lives, int death, int bestTime, int starTime);
     void StartPlaying();
 

@@ -2,7 +2,12 @@
 
 namespace {
 
-std::string TwoDigits(int v) { return v <= 9 ? "0" + std::to_string(v) : std::to_string(v); }
+// Appending instead of "0" + to_string(v): GCC 12 warns (-Wrestrict) on the inlined insert.
+std::string TwoDigits(int v) {
+    std::string text = v <= 9 ? "0" : "";
+    text += std::to_string(v);
+    return text;
+}
 
 }  // namespace
 

@@ -114,7 +114,12 @@ engine::Routine Worm::Blinking(float t) {
     }
     color.a = 1;
     if (Renderer()) Renderer()->color = color;
-    immortal = false;
+    immortal = immortalForGood_;
+}
+
+void Worm::MakeImmortal() {
+    immortal = true;
+    immortalForGood_ = true;
 }
 
 void Worm::Die() {

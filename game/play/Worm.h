@@ -49,6 +49,8 @@ public:
     void Shield(bool on);
     void Applyskin(const Shop::Skin* skin);  // nullptr changes nothing
     void Blink(float seconds);
+    // Immortal for the rest of the level (the finish): a blink that ends later leaves it so.
+    void MakeImmortal();
     void Die();
 
     float coolDownTimer = 0;
@@ -61,4 +63,5 @@ private:
     engine::Routine Blinking(float t);
 
     engine::Ref<engine::SpriteRenderer> spriteRenderer;
+    bool immortalForGood_ = false;
 };

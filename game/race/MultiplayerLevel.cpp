@@ -47,6 +47,13 @@ void SetText(const engine::Ref<engine::ui::Text>& t, std::string text) {
     if (t) t->SetText(std::move(text));
 }
 
+// "+" and the amount, built in place: GCC 12 warns falsely on a literal plus a number's text.
+std::string Prize(int coins) {
+    std::string text = std::to_string(coins);
+    text.insert(text.begin(), '+');
+    return text;
+}
+
 engine::ui::Text* NameLabel(engine::GameObject* g) { return g ? g->GetComponentInChildren<engine::ui::Text>(true) : nullptr; }
 
 }  // namespace
@@ -164,7 +171,7 @@ void MultiplayerLevel::WormFinished(Worm* worm) {
         finishPlace = cnt;
         Show(btnPause, false);
         if (cnt == 1) {
-            const std::string prize = "+" + std::to_string(Settings::multiplayerReward);
+            const std::string prize = Prize(Settings::multiplayerReward);
             SetText(lblCongrats, "You win!");
             SetText(lblPrize, prize);
             SetText(lblPrize2, prize);
@@ -242,7 +249,7 @@ void MultiplayerLevel::X2() {
         if (!self || !watched || self->doubled) return;
         self->doubled = true;
         Show(self->lblPrize, false);
-        SetText(self->lblPrize2, "+" + std::to_string(2 * Settings::multiplayerReward));
+        SetText(self->lblPrize2, Prize(2 * Settings::multiplayerReward));
         Show(self->lblPrize2, true);
         Show(self->btnX2, false);
         AddBalance(Settings::multiplayerReward);

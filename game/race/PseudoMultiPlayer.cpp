@@ -54,7 +54,7 @@ void PseudoMultiPlayer::Awake() {
     if (PseudoMultiPlayer* older = instance.get(); older && older != this) engine::Destroy(older->gameObject());
     instance = this;
     engine::DontDestroyOnLoad(gameObject());
-    if (GameSettings::Installed()) {
+    if (GameSettings::installed()) {
         url = GameSettings::Get(GameSettings::leaderboardUrl) + leaderboard::kEndpoint;
         const std::string& key = GameSettings::Get(GameSettings::gameKey);
         gameKey = key.empty() ? kDefaultGameKey : key;

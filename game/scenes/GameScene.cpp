@@ -24,6 +24,7 @@
 #include "game/play/Flag.h"
 #include "game/play/GameController.h"
 #include "game/play/InGameMenu.h"
+#include "game/play/PauseMenu.h"
 #include "game/play/Progress.h"
 #include "game/play/Tank.h"
 #include "game/play/WinMenu.h"
@@ -197,10 +198,58 @@ void WireWinMenu(WinMenu* menu, GameController* controller) {
     click(menu->btnLastNext.get())->onClick.AddListener(controller, &GameController::NextLevel);
 }
 
+// The HUD's pause button (top left, shown while in play) and the panel it opens; the panel lies
+// over everything else of the HUD.
+void BuildPausePanel(GameObject* canvas, GameController* controller) {
+    auto* pause = GameObject::Create("PauseMenu")->AddComponent<PauseMenu>();
+    pause->gameController = controller;
+    engine::ui::Button* btnPause =
+        H::ButtonWith(canvas, "BtnPause", "ui_button_purple_round", "ui_icon_pause", kTopLeft, {40, -30}, {110, 116});
+    btnPause->onClick.AddListener(pause, &PauseMenu::Pause);
+    pause->btnPause = btnPause->gameObject();
+    btnPause->gameObject()->SetActive(false);
+
+    GameObject* root = H::Stretch(canvas, "PausePanel")->gameObject();
+    auto* shade = root->AddComponent<engine::ui::Image>();  // keeps taps from the level behind it
+    shade->color = {0, 0, 0, 0.5f};
+    GameObject* panel = H::Picture(root, "PauseBadge", "ui_panel", kCenter, {0, 0}, {820, 560})->gameObject();
+    H::Label(panel, "LblPaused", "PAUSED", kTop, {0, -60}, {700, 100}, 72, {0.2f, 0.16f, 0.1f, 1});
+    struct Choice {
+        const char* name;
+        const char* sprite;
+        const char* icon;
+        float x;
+        void (PauseMenu::*action)();
+        const char* caption;
+    };
+    const Choice choices[] = {
+        {"BtnResume", "ui_button_green", "ui_icon_play", -270, &PauseMenu::Resume, "RESUME"},
+        {"BtnPauseRestart", "ui_button_orange", "ui_icon_restart", -90, &PauseMenu::Restart, "RESTART"},
+        {"BtnPauseMap", "ui_button_blue", "ui_icon_menu", 90, &PauseMenu::Map, "MAP"},
+        {"BtnPauseSettings", "ui_button_purple", "ui_icon_gear", 270, &PauseMenu::OpenSettings, "SETTINGS"},
+    };
+    for (const Choice& c : choices) {
+        engine::ui::Button* b = H::ButtonWith(panel, c.name, c.sprite, c.icon, kCenter, {c.x, -10}, {160, 150});
+        b->onClick.AddListener(pause, c.action);
+        H::Label(panel, std::string(c.name) + "Caption", c.caption, kCenter, {c.x, -130}, {180, 50}, 32, {0.2f, 0.16f, 0.1f, 1});
+    }
+    root->SetActive(false);
+    pause->panel = root;
+}
+
 }  // namespace
 
 std::vector<std::shared_ptr<LevelData>> GameScene::ShippedLevels() {
     GameScene::LevelList list = GameScene::LoadLevels(AssetsFolder() / "levels");
+    // A cell naming a template that does not exist would stop the generator's placement there, so
+    // the later flag and tank stop would never move: such a level is refused as a whole list is.
+    for (size_t i = 0; list.error.empty() && i < list.levels.size(); ++i) {
+        const std::string file = (AssetsFolder() / "levels" / LevelFileName(static_cast<int>(i))).string();
+        if (auto error = LevelFile::CheckTemplates(*list.levels[i], file)) {
+            list.error = error->message;
+            list.levels.clear();
+        }
+    }
     if (!list.error.empty()) engine::Log::Error(list.error);
     return std::move(list.levels);
 }
@@ -352,4 +401,5 @@ void GameScene::Build() {
     start.btnTank->GetComponent<engine::ui::Button>()->onClick.AddListener(controller, &GameController::Tank);
     WireWinMenu(winMenu, controller);
     BuildShop(canvas, start, controller);
+    BuildPausePanel(canvas, controller);
 }

@@ -38,6 +38,7 @@ constexpr Vector2 kCenter{0.5f, 0.5f}, kTopLeft{0, 1}, kTopRight{1, 1}, kBottomR
 constexpr engine::Color kInk{0.2f, 0.16f, 0.1f, 1};
 constexpr float kReferenceWidth = 1920;  // the map's width on a 16:9 screen, before ResizeMap
 constexpr float kBarWidth = 28;
+constexpr float kHudBand = 180;  // the counters' band at the top; the map scrolls below it
 
 int LevelCount() {
     GameScene::LevelList list = GameScene::LoadLevels(AssetsFolder() / "levels");
@@ -60,6 +61,8 @@ struct MapView {
 MapView BuildMapView(GameObject* canvas) {
     MapView v;
     engine::ui::RectTransform* port = H::Stretch(canvas, "MapView");
+    port->sizeDelta = {0, -kHudBand};
+    port->anchoredPosition = {0, -kHudBand / 2};
     Blank(port, {0, 0, 0, 0});  // takes the drags that scroll the map
     port->gameObject()->AddComponent<engine::ui::RectMask2D>();
 
@@ -75,8 +78,8 @@ MapView BuildMapView(GameObject* canvas) {
     v.scroll->horizontal = false;
 
     engine::ui::RectTransform* track = H::Rect(canvas, "MapScrollbar", {1, 0.5f}, {-10, 0}, {kBarWidth, 0});
-    track->anchorMin = {1, 0.1f};
-    track->anchorMax = {1, 0.9f};
+    track->anchorMin = {1, 0.05f};
+    track->anchorMax = {1, 1 - (kHudBand + 30) / 1080};
     track->pivot = {1, 0.5f};
     Blank(track, {0.18f, 0.14f, 0.25f, 0.45f});
     engine::ui::RectTransform* handle = H::Stretch(track->gameObject(), "MapScrollHandle");
@@ -232,9 +235,12 @@ void LevelSelectScene::Build() {
     dance->image = wormPicture;
     dance->poses = {skin.unbent, skin.bent};
 
-    // ---- counters and buttons over the map
-    engine::ui::Button* back = H::ButtonWith(canvas, "BtnBack", "ui_button_blue_round", "ui_arrow_left", kTopLeft, {40, -40}, {140, 148});
-    GameObject* lives = H::Rect(canvas, "LivesPanel", kTopLeft, {220, -40}, {360, 140})->gameObject();
+    // ---- counters and buttons in a band above the map, clear of the road and its icons
+    engine::ui::RectTransform* band = H::Rect(canvas, "HudBand", kTopLeft, {0, 0}, {0, kHudBand});
+    band->anchorMax = {1, 1};
+    Blank(band, {0.12f, 0.09f, 0.18f, 0.6f})->raycastTarget = false;
+    engine::ui::Button* back = H::ButtonWith(canvas, "BtnBack", "ui_button_blue_round", "ui_arrow_left", kTopLeft, {40, -16}, {140, 148});
+    GameObject* lives = H::Rect(canvas, "LivesPanel", kTopLeft, {220, -20}, {360, 140})->gameObject();
     H::Picture(lives, "ImgHeart", "ui_heart", {0, 0.5f}, {0, 0}, {110, 100});
     engine::ui::Image* redHeart = H::Picture(lives, "RedHeart", "ui_heart_fill", {0, 0.5f}, {0, 0}, {110, 100});
     redHeart->type = engine::ui::Image::Type::Filled;
@@ -242,14 +248,18 @@ void LevelSelectScene::Build() {
     engine::ui::Text* plusOne = H::Label(lives, "LblPlusOne", "+1", {0, 0.5f}, {20, 0}, {70, 50}, 32);
     engine::ui::Text* lblLives = H::Label(lives, "LblLives", "x30", {0, 0.5f}, {125, 0}, {230, 90}, 64);
     lblLives->alignment = engine::ui::Text::Anchor::MiddleLeft;  // next to its heart, however many digits
+    engine::ui::Text* lblNextLife = H::Label(lives, "LblNextLife", "02:00", {0, 0.5f}, {340, -4}, {190, 60}, 44, {1, 0.86f, 0.6f, 1});
+    lblNextLife->alignment = engine::ui::Text::Anchor::MiddleLeft;
 
-    GameObject* coins = H::Rect(canvas, "BalancePanel", kTopRight, {-60, -40}, {360, 140})->gameObject();
+    engine::ui::Button* gear = H::ButtonWith(canvas, "BtnSettings", "ui_button_purple_round", "ui_icon_gear", kTopRight, {-40, -16}, {140, 148});
+    GameObject* coins = H::Rect(canvas, "BalancePanel", kTopRight, {-220, -20}, {320, 140})->gameObject();
     H::Picture(coins, "ImgCoin", "ui_coin", {0, 0.5f}, {0, 0}, {96, 96});
     engine::ui::Text* lblBalance = H::Label(coins, "LblBalance", "0", {0, 0.5f}, {110, 0}, {250, 90}, 64);
     lblBalance->alignment = engine::ui::Text::Anchor::MiddleLeft;
 
-    engine::ui::Button* race = H::ButtonWith(canvas, "BtnRace", "ui_button_orange", "", kBottomRight, {-60, 60}, {360, 130});
-    H::Label(race->gameObject(), "LblRace", "RACE", kCenter, {0, 0}, {300, 80}, 56);
+    // Right of the road's widest swing, above the scroll bar's lower end.
+    engine::ui::Button* race = H::ButtonWith(canvas, "BtnRace", "ui_button_orange_round", "", kBottomRight, {-60, 40}, {160, 168});
+    H::Label(race->gameObject(), "LblRace", "RACE", kCenter, {0, 4}, {150, 60}, 40);
 
     BuildJar(canvas, lblBalance);
 
@@ -285,9 +295,11 @@ void LevelSelectScene::Build() {
     levelSelect->redHeart = redHeart;
     levelSelect->plusOne = plusOne;
     levelSelect->pnlNoLives = noLivesPanel;
+    levelSelect->lblNextLife = lblNextLife;
     // Only levels that exist get an icon: a stop past the list can never start a level.
     levelSelect->PlaceIcons(LevelCount());
 
     back->onClick.AddListener(levelSelect, &LevelSelect::FirstScene);
     race->onClick.AddListener(levelSelect, &LevelSelect::Multiplayer);
+    gear->onClick.AddListener(levelSelect, &LevelSelect::OpenSettings);
 }

@@ -22,6 +22,7 @@
 #include "game/scenes/RockAndPropTemplates.h"
 #include "game/scenes/SandboxScene.h"
 #include "game/scenes/SceneAssets.h"
+#include "game/scenes/SettingsTemplates.h"
 #include "game/scenes/StartOrder.h"
 #include "game/scenes/TrapTemplates.h"
 #include "game/scenes/WormTemplates.h"
@@ -85,6 +86,7 @@ void RegisterScenes() {
     // Variants copy the hazard templates above, so they come last.
     if (auto error = ObstacleVariants::RegisterFolder(AssetsFolder() / "obstacles")) engine::Log::Error(error->message);
     MapTemplates::Register();
+    SettingsTemplates::Register();
     // Race blocks copy hazards, variants included.
     RaceTemplates::Register();
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The smoke script passes on a fresh data folder, and a copy with one wrong expectation fails
-# naming that line. Arguments: the inchworm program, the source folder.
+# The smoke script passes on a fresh data folder, a copy with one wrong expectation fails
+# naming that line, and a headless script takes a screenshot. Arguments: the program, the source folder.
 set -u
 game=$1
 src=$2
@@ -24,4 +24,10 @@ case "$last" in
   *) echo "wrong copy: exit $code, last line: $last (expected a failure at line $line)"; exit 1 ;;
 esac
 [ $code -eq 1 ] || { echo "wrong copy: exit $code, expected 1"; exit 1; }
+# A headless script takes its screenshots offscreen.
+printf 'frames 3\nscreenshot %s\n' "$dir/shot.png" > "$dir/shot.txt"
+out=$("$game" --headless --assets "$src/assets" --data-dir "$dir/c" --script "$dir/shot.txt" 2>/dev/null)
+code=$?
+[ $code -eq 0 ] && [ "$(printf '%s\n' "$out" | tail -n 1)" = "script: ok" ] && [ -s "$dir/shot.png" ] ||
+  { echo "headless screenshot: exit $code, said: $out"; exit 1; }
 echo "smoke: ok"

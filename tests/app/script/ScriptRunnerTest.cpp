@@ -9,6 +9,7 @@
 #include "app/script/Iso8601.h"
 #include "app/script/Script.h"
 #include "engine/core/Engine.h"
+#include "engine/core/WallClock.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -231,6 +232,19 @@ TEST_F(ScriptRunnerTest, PreferencesAreSetThroughTheGameAndCheckedWithoutWriting
     EXPECT_FALSE(store->HasKey("StoredTotalDeath"));
 }
 
+// A running clock moves with the unscaled frame time; a stopped one stands where it was.
+TEST_F(ScriptRunnerTest, TheClockStandsStillOrRunsWithTheGame) {
+    using namespace std::chrono;
+    const auto start = *inchworm::ParseIso8601("2024-05-01T12:00:00Z");
+    auto seconds = [&] { return duration<double>(engine::WallClock::Now() - start).count(); };
+    EXPECT_EQ(Run("clock 2024-05-01T12:00:00Z\nwait 1"), "script: ok");
+    EXPECT_NEAR(seconds(), 0, 1e-9);
+    EXPECT_EQ(Run("clock 2024-05-01T12:00:00Z\nclock run\nwait 2\nclock stop\nwait 1"), "script: ok");
+    EXPECT_NEAR(seconds(), 2, 1.5 / 60);
+    EXPECT_EQ(Run("clock nowish"), "script: failed at line 1: clock nowish: not a time like 2024-05-01T12:00:00Z: \"nowish\"");
+    engine::WallClock::UseSystem();
+}
+
 TEST(ScriptRunnerClock, ParsesIsoTimes) {
     using namespace std::chrono;
     const auto t = [](int y, unsigned m, unsigned d, int h, int mi, int s) {
@@ -268,6 +282,19 @@ TEST(ScriptRunnerApp, SameScriptSameOutput) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(inchworm::RunApp(o), 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "script: cannot read " + o.script + "\n");
+}
+
+// A script presses Esc, Restart and Map in a level: no life is spent and the booster is refunded.
+TEST(ScriptRunnerApp, PauseRestartAndMapSpendNoLife) {
+    TempFolder data;
+    inchworm::AppOptions o;
+    o.headless = true;
+    o.dataDir = data.path().string();
+    o.assetsDir = std::string(INCHWORM_SOURCE_DIR) + "/assets";
+    o.script = std::string(INCHWORM_SOURCE_DIR) + "/tests/scripts/pause.txt";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(inchworm::RunApp(o), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "script: ok\n");
 }
 
 }  // namespace

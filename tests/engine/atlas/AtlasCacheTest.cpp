@@ -35,7 +35,7 @@ protected:
     std::vector<fs::path> Pages() const {
         std::vector<fs::path> pages;
         for (const auto& e : fs::directory_iterator(root / "atlas"))
-            if (e.path().extension() == ".png") pages.push_back(e.path());
+            if (e.path().extension() == ".zst") pages.push_back(e.path());
         return pages;
     }
 
@@ -104,7 +104,7 @@ TEST_F(AtlasCacheTest, DamagedCacheIsRepainted) {
              for (size_t k = bytes.size() / 2; k < bytes.size() / 2 + 16; ++k) bytes[k] = static_cast<char>(~bytes[k]);
              WriteFile(p[0], bytes);
          }},
-        {"page not a png", [](auto&, const std::vector<fs::path>& p) { WriteFile(p[0], "hello"); }},
+        {"page not a zstd frame", [](auto&, const std::vector<fs::path>& p) { WriteFile(p[0], "hello"); }},
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.what);

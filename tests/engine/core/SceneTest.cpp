@@ -67,4 +67,42 @@ TEST_F(SceneTest, AsyncLoadRisesHoldsAtNinetyAndBuildsOnlyOnActivation) {
     EXPECT_EQ(loaded, std::vector<std::string>{"Title"});
 }
 
+// A double click on a button that loads in the background must not build the scene twice.
+TEST_F(SceneTest, ABackgroundLoadWhileAnotherIsUnderWayIsIgnored) {
+    auto first = SceneManager::LoadSceneAsync("Title");
+    engine.Frame(0.02f);
+    auto second = SceneManager::LoadSceneAsync("Title");
+    auto other = SceneManager::LoadSceneAsync("Boot");
+    for (int i = 0; i < 12; ++i) engine.Frame(0.02f);
+    EXPECT_TRUE(first->isDone);
+    EXPECT_FALSE(second->isDone);
+    EXPECT_FALSE(other->isDone);
+    EXPECT_EQ(loaded, std::vector<std::string>{"Title"});
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Title");
+    // Once it is done, the next one goes.
+    auto later = SceneManager::LoadSceneAsync("Boot");
+    for (int i = 0; i < 3; ++i) engine.Frame(0.02f);
+    EXPECT_TRUE(later->isDone);
+    EXPECT_EQ(loaded, (std::vector<std::string>{"Title", "Boot"}));
+}
+
+struct Dropper : Component {
+    Ref<GameObject> victim;
+    void OnDisable() override { Destroy(victim.get()); }
+};
+
+// A Destroy made by the old scene's callbacks for an object that survives the change takes effect
+// at the end of that frame, as any other.
+TEST_F(SceneTest, ADestroyQueuedDuringTheTeardownForASurvivorIsKept) {
+    SceneManager::LoadScene("Boot");
+    engine.Frame(0.02f);
+    GameObject* keeper = GameObject::Create("keeper");
+    DontDestroyOnLoad(keeper);
+    Ref<GameObject> kept(keeper);
+    GameObject::Find("boot")->AddComponent<Dropper>()->victim = keeper;
+    SceneManager::LoadScene("Title");
+    engine.Frame(0.02f);
+    EXPECT_FALSE(kept) << "the request made during the teardown was dropped";
+}
+
 }  // namespace

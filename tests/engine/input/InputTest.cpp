@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -102,6 +103,20 @@ TEST_F(InputTest, SpaceAndUpTapTheWormButAreFlaggedAsKeys) {
     EXPECT_FALSE(f.fromKey);
 }
 
+TEST_F(InputTest, TheStepKeysCanBeRebound) {
+    Input::SetStepKeys({"W"});
+    Input::InjectKey("space", true);
+    EXPECT_FALSE(Step().wormTap);
+    EXPECT_EQ(Input::firstKeyDown(), "space");
+    Input::InjectKey("space", false);
+    Input::InjectKey("w", true);
+    FrameState f = Step();
+    EXPECT_TRUE(f.wormTap && f.fromKey);
+    EXPECT_EQ(Input::firstKeyDown(), "w");
+    Input::SetStepKeys({});
+    EXPECT_EQ(Input::stepKeys(), (std::vector<std::string>{"space", "up"}));
+}
+
 TEST_F(InputTest, OtherKeysDoNotTapTheWorm) {
     Input::InjectKey("i", true);
     EXPECT_FALSE(Step().wormTap);
@@ -118,7 +133,9 @@ TEST_F(InputTest, FocusLossReleasesEverythingHeld) {
     Input::InjectFocusLost();
     FrameState f = Step();  // the presses keep their frame
     EXPECT_TRUE(f.mouseDown && Input::GetKeyDown("escape"));
+    EXPECT_FALSE(Input::focusLost());
     f = Step();
+    EXPECT_TRUE(Input::focusLost());
     EXPECT_FALSE(Input::GetKey("escape"));
     EXPECT_FALSE(f.mouseHeld);
     EXPECT_TRUE(f.mouseUp);

@@ -80,8 +80,8 @@ TEST(Body, TemplateCopiesGetTheirOwnColliders) {
     Box("zone", 0, 0, {1, 1}, true, nullptr);
     GameObject* a = Instantiate(*tpl);
     GameObject* b = Instantiate(*tpl);
-    a->name = "a";
-    b->name = "b";
+    a->name = std::string(1, 'a');  // moved in: assigning the literal makes GCC 12 warn (-Wrestrict)
+    b->name = std::string(1, 'b');
     a->transform().SetPosition({5, 0, 0});
     b->transform().SetPosition({0.2f, 0, 0});
     EXPECT_EQ(Step(e), (Log{"enter zone b", "enter b zone"}));

@@ -77,6 +77,21 @@ TEST(SettingsFile, OverrideLastsOneRunOnly) {
     EXPECT_EQ(SettingsFile(path, kDefaults).Get("leaderboard.url"), "http://127.0.0.1:8080");
 }
 
+TEST(SettingsFile, SetRewritesTheKeysLinesAndKeepsTheRest) {
+    TempFolder tmp;
+    const auto path = tmp / "settings.ini";
+    WriteFile(path, "# mine\ngame.key = a\nsomeone.else = kept\ngame.key=b\n");
+    SettingsFile settings(path, kDefaults);
+    settings.Override("game.key", "flag");
+    EXPECT_TRUE(settings.Set("game.key", "new\nline"));
+    EXPECT_EQ(settings.Get("game.key"), "new line");
+    EXPECT_EQ(ReadFile(path),
+              "# mine\ngame.key = new line\nsomeone.else = kept\ngame.key = new line\n"
+              "leaderboard.url = http://127.0.0.1:8080\nads.url = http://127.0.0.1:8080/ads.xml\n");
+    EXPECT_EQ(SettingsFile(path, kDefaults).Get("game.key"), "new line");
+    EXPECT_THROW(settings.Set("unknown", "x"), std::out_of_range);
+}
+
 TEST(SettingsFile, OversizedFileIsNeitherReadNorRewritten) {
     TempFolder tmp;
     const auto path = tmp / "settings.ini";

@@ -259,7 +259,7 @@ TEST_F(PlayerPrefsTest, BackgroundCheckpointsKeepTheLogBounded) {
     // checkpoint catches up. The pauses are generous so a loaded machine still gets there.
     constexpr int kSaves = 4000;
     for (int i = 0; i < kSaves; ++i) {
-        prefs.SetInt("k" + std::to_string(i), i);
+        prefs.SetInt(std::string("k").append(std::to_string(i)), i);
         ASSERT_TRUE(prefs.Save());
         if (i % 100 == 99) std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }

@@ -5,6 +5,7 @@
 
 #include "RenderFixture.h"
 #include "engine/render/SortingLayer.h"
+#include "engine/render/Texture.h"
 
 namespace engine::test {
 namespace {
@@ -80,6 +81,22 @@ TEST_F(ScreenshotTest, ScreenToWorldAndBackAgree) {
     EXPECT_NEAR(s.x, 160, 1e-3);
     EXPECT_NEAR(s.y, 90, 1e-3);
     EXPECT_NEAR(s.z, 10, 1e-4);
+}
+
+// A window run lets the pixels go once the device has them; by default a later renderer (a
+// test's next window) can still upload them.
+TEST_F(ScreenshotTest, PixelsStayForAnotherRendererUnlessFreedAfterUpload) {
+    for (const bool freeAfterUpload : {false, true}) {
+        SCOPED_TRACE(freeAfterUpload ? "freed after upload" : "kept");
+        Texture::SetFreePixelsAfterUpload(freeAfterUpload);
+        auto texture = sprites.AddTexture(2, 2, std::vector<uint8_t>(16, 255));
+        EXPECT_NE(texture->Get(window->renderer()), nullptr);
+        std::unique_ptr<Window> other = Window::Open({.title = "other", .width = 64, .height = 64, .hidden = true});
+        ASSERT_TRUE(other);
+        EXPECT_EQ(texture->Get(other->renderer()) != nullptr, !freeAfterUpload);
+        Texture::ReleaseAll(other->renderer());
+    }
+    Texture::SetFreePixelsAfterUpload(false);
 }
 
 }  // namespace

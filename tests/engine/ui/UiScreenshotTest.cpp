@@ -70,5 +70,19 @@ TEST_F(UiScreenshotTest, WidgetsDrawOverTheWorldWhereTheirRectanglesAre) {
     EXPECT_TRUE(is(Pixel(315, 175), 0, 0, 0)) << "nothing drawn outside the widgets";
 }
 
+// A turned image draws turned about its pivot (the loading spinner turns this way): a wide bar
+// turned a quarter turn stands upright.
+TEST_F(UiScreenshotTest, ARotatedImageDrawsTurnedAboutItsPivot) {
+    auto* bar = Box("bar", 0, 0, 900, 120)->gameObject()->AddComponent<Image>();  // 150 x 20 pixels
+    bar->color = {1, 0, 0, 1};
+    bar->transform().SetLocalRotation(90);
+    renderer->Render();
+    auto red = [&](int x, int y) { return Pixel(x, y).r > 200 && Pixel(x, y).g < 50; };
+    EXPECT_TRUE(red(160, 90 + 60)) << "upright: above the centre";
+    EXPECT_TRUE(red(160, 90 - 60)) << "upright: below the centre";
+    EXPECT_FALSE(red(160 + 60, 90)) << "no longer wide: right of the centre";
+    EXPECT_FALSE(red(160 - 60, 90)) << "no longer wide: left of the centre";
+}
+
 }  // namespace
 }  // namespace engine::test

@@ -70,10 +70,8 @@ TEST(VexoLoggerTest, ASecondCopyRemovesItself) {
     Engine engine;
     auto* first = GameObject::Create("First")->AddComponent<VexoLogger>();
     Ref<GameObject> second(GameObject::Create("Second"));
-    second->AddComponent<VexoLogger>();
-    EXPECT_EQ(VexoLogger::instance.get(), first);
-    engine.Frame(0.02f);
-    EXPECT_FALSE(second);
+    EXPECT_EQ(second->AddComponent<VexoLogger>(), nullptr);
+    EXPECT_FALSE(second);  // gone at once, not at the end of the frame
     EXPECT_EQ(VexoLogger::instance.get(), first);
 }
 

@@ -25,7 +25,7 @@ std::vector<std::string>& Shows() {
 class TestMenu : public IMenu {
 public:
     void OnShow(const std::any& data) override {
-        Shows().push_back(GetName() + (data.has_value() ? ":" + std::any_cast<std::string>(data) : ":none"));
+        Shows().push_back(GetName() + (data.has_value() ? std::string(":").append(std::any_cast<std::string>(data)) : std::string(":none")));
     }
 };
 
@@ -143,10 +143,12 @@ TEST_F(MenuManagerTest, MenuEventsGoThroughTheEventManager) {
 
 TEST_F(MenuManagerTest, ASecondManagerRemovesItselfAndAnotherSceneGetsANewOne) {
     MenuManager* first = mm();
-    Ref<MenuManager> second(GameObject::Create("Extra")->AddComponent<MenuManager>());
+    GameObject* extra = GameObject::Create("Extra");
+    EXPECT_EQ(extra->AddComponent<MenuManager>(), nullptr);  // gone at once
+    EXPECT_EQ(extra->GetComponent<MenuManager>(), nullptr);
+    EXPECT_EQ(FindObjectsOfType<MenuManager>().size(), 1u);
     EXPECT_EQ(MenuManager::instance.get(), first);
     engine.Frame(0.02f);
-    EXPECT_FALSE(second);
     EXPECT_EQ(mm(), first);
 
     SceneManager::Register("Next", [](Scene&) {}, 1);

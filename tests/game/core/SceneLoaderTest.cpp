@@ -118,6 +118,19 @@ TEST_F(SceneLoaderTest, PreloadWaitsUntilActivationIsAllowed) {
     EXPECT_EQ(GameObject::Find("current"), nullptr);
 }
 
+// A double click on a button that loads: the second request is ignored, the scene is built once.
+TEST_F(SceneLoaderTest, ALoadWhileAnotherIsUnderWayIsIgnored) {
+    SceneLoader::Load("Quick", false);
+    engine.RunFrames(2, kFrame);
+    SceneLoader::Load("Quick", false);
+    SceneLoader::Load("Slow", true);
+    EXPECT_EQ(GameObject::Find("Loading_Slow"), nullptr);
+    EXPECT_EQ(RecordingLoadingMenu::shows, 0);
+    engine.RunFrames(150, kFrame);
+    EXPECT_EQ(loaded, std::vector<std::string>{"Quick"});
+    EXPECT_NE(GameObject::Find("quick"), nullptr);
+}
+
 TEST_F(SceneLoaderTest, BuildIndexAndUnknownScenes) {
     SceneLoader::Load(1, false);  // "Slow" by build index
     EXPECT_NE(GameObject::Find("Loading_1"), nullptr);

@@ -51,6 +51,7 @@ LevelData FullLevel() {
     far.maxGap = 1e-7f;
     LevelData::ParalaxObject near;
     near.sprite = "bushes";
+    near.minGap = -0.5f;  // copies overlap by up to half a picture: legal
     near.maxGap = -1.0f;
     level.parallaxObjects = {far, near};
     return level;
@@ -140,7 +141,7 @@ TEST_F(LevelFileTest, BadFilesGiveOneMessageNamingFileAndField) {
         {"no grass", [](json& j) { j["grass"] = json::array(); }, Kind::OutOfRange, "grass"},
         {"empty ground name", [](json& j) { j["ground"] = ""; }, Kind::OutOfRange, "ground"},
         {"overlong name", [](json& j) { j["background"] = std::string(300, 's'); }, Kind::OutOfRange, "background"},
-        {"negative smallest gap", [](json& j) { j["parallaxObjects"][0]["minGap"] = -0.5; }, Kind::OutOfRange,
+        {"gap stepping backwards", [](json& j) { j["parallaxObjects"][0]["minGap"] = -1.01; }, Kind::OutOfRange,
          "parallaxObjects[0].minGap"},
         {"layer without sprite", [](json& j) { j["parallaxObjects"][0]["sprite"] = ""; }, Kind::OutOfRange,
          "parallaxObjects[0].sprite"},

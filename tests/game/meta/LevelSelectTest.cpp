@@ -1,4 +1,5 @@
 // The level map scene as the game builds it, in a headless engine with the real store on disk.
+#include "game/core/Shaker.h"
 #include "game/meta/LevelSelect.h"
 
 #include <gtest/gtest.h>
@@ -171,14 +172,20 @@ TEST_F(LevelSelectTest, IconsShowTheStoredStateAndOnlyOpenedOnesPlay) {
     EXPECT_EQ(Text("LblTime3"), "01:15");
     EXPECT_EQ(Text("LblTime4"), "--:--");  // passed without a best time: the designer's text
 
-    // A closed level only refuses.
+    // A closed level only refuses, with a sound and a shake.
     ASSERT_TRUE(world->Click("Level2Icon"));
+    const Shaker* shake = engine::GameObject::Find("Level2Icon")->GetComponent<Shaker>();
+    ASSERT_NE(shake, nullptr);
+    EXPECT_TRUE(shake->shaking());
     world->Run(0.1f);
     EXPECT_TRUE(Playing(noSFX));
     EXPECT_EQ(world->SceneName(), "LevelSelect");
     EXPECT_EQ(MyPlayerPrefs::GetValue(V::CurrentLevel, -1), 0);
 
-    // An opened one stores the level and starts it.
+    // An opened one stores the level and starts it (scrolled up a little: the counters' band
+    // takes the top of the screen).
+    map->scroller->SetValue(0.9f);
+    world->Run(0.05f);
     ASSERT_TRUE(world->Click("Level5Icon"));
     EXPECT_TRUE(Playing(tapSFX));
     EXPECT_EQ(MyPlayerPrefs::GetValue(V::CurrentLevel, -1), 4);

@@ -155,13 +155,17 @@ TEST(HazardVariants, EveryShippedVariantRegistersAndEveryCraneDropsWithinItsFirs
         c->Activate();
         watches.push_back({c});
     }
+    // The working sway plays once per wait: a looping one shorter than the wait would restart the
+    // drop routine before it hooks.
+    float sway = 0;
     for (Watch& x : watches) {
-        const float loop = x.crane->GetComponent<engine::Armature>()->data()->clips[Crane::kWorkAnimation].duration;
-        EXPECT_GT(loop, x.crane->frequency + x.crane->unmountTime() + Crane::kDropTime) << x.crane->gameObject()->name;
+        const auto& clip = x.crane->GetComponent<engine::Armature>()->data()->clips[Crane::kWorkAnimation];
+        EXPECT_EQ(clip.playTimes, 1) << x.crane->gameObject()->name;
+        sway = std::max(sway, clip.duration);
     }
     float longest = 0;
     for (const Watch& x : watches) longest = std::max(longest, x.crane->preDelay + x.crane->frequency);
-    const float cycle = 6 + longest + 1.2f;  // first working loop, the wait and the carrying
+    const float cycle = sway + longest + 1.2f;  // the first sway, the wait and the carrying
     w.RunUntil([&] {
         for (Watch& x : watches) {
             if (x.crane->hangingCargo()) x.hooked = true;

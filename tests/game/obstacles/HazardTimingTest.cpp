@@ -277,6 +277,34 @@ TEST(Crane, AnswersThroughItsDropRoutine) {
     EXPECT_EQ(crane->TimeToDeactivate(), 0);
 }
 
+// A crane drops every frequency + the carrying (1.2 s) + the sway (0.5 s), so the "Frequency"
+// variants set the rhythm, and the wait it answers at the start of its routine is the real one.
+TEST(Crane, DropsEveryFrequencyPlusTheCarryingAndTheSway) {
+    for (float frequency : {1.0f, 3.0f, 5.0f}) {
+        SCOPED_TRACE(testing::Message() << "frequency " << frequency);
+        HazardWorld w;
+        w.PlaceWorm(-50, false);
+        Crane* crane = w.Place<Crane>(TrapTemplates::kCrane, 0);
+        crane->frequency = frequency;
+        crane->Activate();
+        std::vector<float> drops;
+        float now = 0, answerAtStart = -1;
+        bool hanging = false, wasPlaying = false;
+        w.RunUntil([&] {
+            now += kFrame;
+            if (crane->isPlaying() && !wasPlaying && drops.size() == 1) answerAtStart = crane->TimeToActivate();
+            wasPlaying = crane->isPlaying();
+            if (crane->hangingCargo()) hanging = true;
+            else if (hanging) hanging = false, drops.push_back(now);
+            return drops.size() == 3;
+        }, 3 * (frequency + 3) + 2);
+        ASSERT_EQ(drops.size(), 3u);
+        for (size_t i = 1; i < drops.size(); ++i) EXPECT_NEAR(drops[i] - drops[i - 1], frequency + 1.2f + 0.5f, kFrame + 1e-4f);
+        // From the routine's start the hook comes after `frequency`, the drop 1 s later.
+        EXPECT_NEAR(answerAtStart, frequency + 1, 2 * kFrame);
+    }
+}
+
 TEST(Cargo, ABlinkingCargoDoesNotKillAndIsGoneWithinAboutASecond) {
     HazardWorld w;
     Worm* worm = w.PlaceWorm(5, false);

@@ -121,7 +121,7 @@ TEST(Obstacle, TargetIsThePlayersWormWhateverTheOrder) {
     for (const Row& r : rows) {
         engine::Engine e;
         for (size_t i = 0; i < r.bots.size(); ++i)
-            MakeWorm(("w" + std::to_string(i)).c_str(), 0, r.bots[i]);
+            MakeWorm(std::string("w").append(std::to_string(i)).c_str(), 0, r.bots[i]);
         TestObstacle* o = MakeObstacle(20, -1);
         o->firstWorm = r.firstWorm;
         e.Frame(kFrame);

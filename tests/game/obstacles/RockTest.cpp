@@ -113,6 +113,32 @@ TEST_F(RockTest, WarningSignCountsRequestsAndReleases) {
     }
 }
 
+// Removed by the ride, the rock must not start in the frame before it goes: a sign asked for then
+// would never be released.
+TEST_F(RockTest, ARockRemovedByTheRideNeitherRollsNorAsksForASign) {
+    auto* library = engine::GameObject::Create("SFX")->AddComponent<SFXLibrary>();
+    library->movingStone = SoundTestWorld::Clip("stone", 1);
+    GameController* controller = engine::GameObject::Create("GameController")->AddComponent<GameController>();
+    engine::GameObject* sign = engine::GameObject::Create("Sign");
+    sign->SetActive(false);
+    controller->stoneSigns.push_back(sign);
+    engine::Instantiate(*engine::Resources::Load(BoosterTemplates::kTank))->SetActive(true);
+    hw.PlaceAtHeight(BoosterTemplates::kEndTank, 50);
+    hw.PlaceWorm(40, false, HazardWorld::kGroundTop);
+    Rock* rock = PlaceRock(48);
+    rock->preDelay = 0;
+    rock->activationDistance = -1;  // wakes at once
+    engine::Ref<engine::GameObject> alive(rock->gameObject());
+    hw.world.engine->Frame(HazardWorld::kFrame);
+    rock->Activate();
+    hw.Run(0.5f);
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(controller->signRequests, 0);
+    EXPECT_FALSE(sign->activeSelf());
+    EXPECT_FALSE(hw.Logged("Show sign 0"));
+    EXPECT_FALSE(SFXPlayer::Instance()->IsPlaying(library->movingStone));
+}
+
 TEST_F(RockTest, RollingSoundStopsWhenTheRockGoes) {
     auto* library = engine::GameObject::Create("SFX")->AddComponent<SFXLibrary>();
     library->movingStone = SoundTestWorld::Clip("stone", 1);

@@ -3,7 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Armature.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Time.h"
+#include "engine/platform/SettingsFile.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/audio/MusicPlayer.h"
+#include "game/core/GameSettings.h"
+#include "game/core/Shaker.h"
+#include "game/meta/SettingsMenu.h"
 #include "game/play/InGameMenu.h"
+#include "game/play/PauseMenu.h"
 #include "game/play/SecondsToTime.h"
 #include "game/play/Tank.h"
 #include "game/play/WinMenu.h"
@@ -164,6 +173,26 @@ TEST(LevelFinish, BestTimeStarAndRewardRows) {
     }
 }
 
+// Each step of progress is one transaction, so a kill between its writes cannot keep half of it
+// (the best time and unlock without the reward, a life lost without the death counted).
+TEST(LevelFinish, AFinishAndADeathAreOneCommitEach) {
+    LevelWorld w({Plain(20, 10), Plain()});
+    GameController* gc = w.StartGame();
+    w.Run(0.3f);
+    w.Click("StartTouch");
+    w.Run(0.1f);
+    engine::PlayerPrefs& store = engine::PlayerPrefs::Instance();
+    int before = store.Commits();
+    gc->OnWormDeath();
+    EXPECT_EQ(store.Commits() - before, 1);
+    gc->time = 9.9f;
+    before = store.Commits();
+    gc->Finish();
+    EXPECT_EQ(store.Commits() - before, 1);
+    EXPECT_EQ(P::GetValue(V::Balance, 0), 10);
+    EXPECT_TRUE(P::GetValue(V::IsLevelOpened, false, "1"));
+}
+
 TEST(LevelFinish, TheLastLevelLeadsOnlyToTheEnding) {
     LevelWorld w({Plain(), Plain()});
     P::SetValue(V::CurrentLevel, 1);
@@ -247,14 +276,140 @@ TEST(LevelBoosters, BoughtInTheStartMenuTheyStayRefundableUntilPlayStarts) {
     P::SetValue(V::Balance, 60);
     gc = w.StartGame();
     ASSERT_TRUE(w.Click("BtnShield"));
-    ASSERT_TRUE(w.Click("BtnTank"));  // 10 coins left: refused
+    ASSERT_TRUE(w.Click("BtnTank"));  // 10 coins left: refused, with a shake
     EXPECT_TRUE(w.Active("BtnTank"));
+    ASSERT_NE(engine::GameObject::Find("BtnTank")->GetComponent<Shaker>(), nullptr);
+    EXPECT_TRUE(engine::GameObject::Find("BtnTank")->GetComponent<Shaker>()->shaking());
     EXPECT_EQ(P::GetValue(V::Balance, 0), 10);
     EXPECT_EQ(P::GetValue(V::ReturnMoney, 0), 50);
     w.Run(0.3f);
     w.Click("StartTouch");
     w.Run(0.04f);
     EXPECT_EQ(P::GetValue(V::ReturnMoney, -1), 0);
+}
+
+// The buttons slide out with the start menu; a purchase in that window would be refunded by the
+// next map visit although play has started.
+TEST(LevelBoosters, SlidingOutTheButtonsTakeNoPurchase) {
+    for (bool beforeLetsWorm : {true, false}) {
+        SCOPED_TRACE(beforeLetsWorm ? "in the same frame as the start" : "while the panels slide");
+        LevelWorld w({Plain()});
+        P::SetValue(V::Balance, 200);
+        GameController* gc = w.StartGame();
+        w.Run(0.3f);
+        ASSERT_TRUE(w.Click("StartTouch"));
+        if (!beforeLetsWorm) w.Run(0.04f);
+        w.Click("BtnShield");
+        w.Click("BtnTank");
+        w.Run(0.1f);
+        EXPECT_FALSE(gc->worm->withShield);
+        EXPECT_FALSE(gc->tank->gameObject()->activeSelf());
+        EXPECT_EQ(P::GetValue(V::Balance, 0), 200);
+        EXPECT_EQ(P::GetValue(V::ReturnMoney, -1), 0);
+    }
+}
+
+// The pause saves and restores the time scale and the audio pause, as a phone pauses an app; the
+// window losing the focus pauses too, and neither the start menu nor a death can be paused.
+TEST(LevelPause, PausingKeepsTimeScaleAndAudioPauseAndLeavingSpendsNoLife) {
+    LevelWorld w({Plain()});
+    P::SetValue(V::Balance, 100);
+    P::SetValue(V::Lives, 7);
+    GameController* gc = w.StartGame();
+    auto* pause = engine::FindObjectOfType<PauseMenu>();
+    ASSERT_NE(pause, nullptr);
+    engine::Input::InjectKey("escape", true);  // in the start menu: back to the map, not a pause
+    engine::Input::InjectKey("escape", false);
+    w.Run(LevelWorld::kFrame);
+    EXPECT_FALSE(pause->paused());
+    w.Run(0.2f);
+    EXPECT_EQ(w.SceneName(), "LevelSelect");
+
+    gc = w.StartGame();
+    pause = engine::FindObjectOfType<PauseMenu>();
+    w.Run(0.3f);
+    ASSERT_TRUE(w.Click("BtnShield"));
+    ASSERT_TRUE(w.Click("StartTouch"));
+    w.Run(0.1f);
+    engine::Time::SetTimeScale(0.5f);  // slow motion held
+    engine::Input::InjectFocusLost();
+    w.Run(LevelWorld::kFrame);
+    ASSERT_TRUE(pause->paused());
+    EXPECT_TRUE(w.Active("PausePanel"));
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    EXPECT_TRUE(engine::AudioListener::pause());
+    const float clock = gc->time;
+    w.Run(0.5f);
+    EXPECT_EQ(gc->time, clock);
+    ASSERT_TRUE(w.Click("BtnResume"));
+    EXPECT_FALSE(w.Active("PausePanel"));
+    EXPECT_EQ(engine::Time::timeScale(), 0.5f);
+    EXPECT_FALSE(engine::AudioListener::pause());
+    EXPECT_FALSE(gc->worm->disableControl);
+    engine::Time::SetTimeScale(1);
+
+    ASSERT_TRUE(w.Click("BtnPause"));
+    ASSERT_TRUE(w.Click("BtnPauseRestart"));
+    w.Run(0.1f);
+    EXPECT_EQ(w.SceneName(), "Game");
+    EXPECT_EQ(P::GetValue(V::Lives, 0), 7);
+    EXPECT_EQ(P::GetValue(V::NumDeath, 0, "0"), 0);
+    EXPECT_EQ(P::GetValue(V::TotalDeath, 0), 0);
+    EXPECT_EQ(P::GetValue(V::Balance, 0), 100);  // the shield bought for the attempt
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+
+    // A dead worm's level cannot be paused.
+    gc = w.StartGame();
+    pause = engine::FindObjectOfType<PauseMenu>();
+    w.Run(0.3f);
+    ASSERT_TRUE(w.Click("StartTouch"));
+    w.Run(0.1f);
+    gc->OnWormDeath();
+    pause->Pause();
+    EXPECT_FALSE(pause->paused());
+}
+
+// The settings menu over the map: the step key is bound to the next key pressed and kept in the
+// settings file; Esc cancels a binding, then closes the menu; music goes through its switch.
+TEST(SettingsMenuFlow, TheStepKeyIsReboundAndStoredAndMusicSwitches) {
+    LevelWorld w({Plain()});
+    engine::SettingsFile settings(w.tmp / "settings.ini", GameSettings::Defaults());
+    GameSettings::Install(&settings);
+    P::SetValue(V::IsMapShowed, true);
+    engine::SceneManager::LoadScene("LevelSelect");
+    w.Run(0.1f);
+    ASSERT_TRUE(w.Click("BtnSettings"));
+    w.Run(LevelWorld::kFrame);
+    ASSERT_TRUE(w.Active("SettingsPanel"));
+    auto* menu = engine::FindObjectOfType<SettingsMenu>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->lblStepKey->text(), "STEP KEY: SPACE, UP");
+    EXPECT_EQ(menu->lblMusic->text(), "MUSIC: ON");
+    ASSERT_TRUE(w.Click("BtnMusic"));
+    EXPECT_EQ(menu->lblMusic->text(), "MUSIC: OFF");
+    EXPECT_FALSE(MusicPlayer::Instance()->isOn);
+    ASSERT_TRUE(w.Click("BtnMusic"));
+
+    auto press = [&](const char* key) {
+        engine::Input::InjectKey(key, true);
+        engine::Input::InjectKey(key, false);
+        w.Run(3 * LevelWorld::kFrame);
+    };
+    ASSERT_TRUE(w.Click("BtnStepKey"));
+    EXPECT_EQ(menu->lblStepKey->text(), "PRESS A KEY");
+    press("escape");  // cancels the binding only
+    EXPECT_TRUE(w.Active("SettingsPanel"));
+    EXPECT_EQ(menu->lblStepKey->text(), "STEP KEY: SPACE, UP");
+    ASSERT_TRUE(w.Click("BtnStepKey"));
+    press("w");
+    EXPECT_EQ(menu->lblStepKey->text(), "STEP KEY: W");
+    EXPECT_EQ(engine::Input::stepKeys(), std::vector<std::string>{"w"});
+    EXPECT_EQ(engine::SettingsFile(w.tmp / "settings.ini", GameSettings::Defaults()).Get(GameSettings::stepKeys), "w");
+    press("escape");
+    EXPECT_FALSE(w.Active("SettingsPanel"));
+
+    engine::Input::SetStepKeys({});
+    GameSettings::Install(nullptr);
 }
 
 TEST(LevelSigns, PastTheLastSignNothingIsShownOrHiddenButTheCounterStillBalances) {
@@ -291,6 +446,21 @@ TEST(LevelSigns, AHideBeforeItsShowGoesBelowZeroAndShowsNothing) {
 }  // namespace
 
 namespace {
+
+// A cell naming a missing template would stop obstacle placement there, leaving the flag and the
+// camera limit where they were: the level scene refuses the list, naming the cell and the template.
+TEST(LevelList, ALevelNamingAMissingTemplateIsRefused) {
+    LevelData broken = LevelWorld::ShortLevel(4, 20, 10, 0, {2});
+    broken.cells.front().prefab = "Obstacles/Nowhere";
+    LevelWorld w({Plain(), broken});
+    GameController* gc = w.StartGame();
+    ASSERT_NE(gc, nullptr);
+    EXPECT_TRUE(gc->levels.empty());
+    const std::string expected = "level01.json: cells[0].prefab: no obstacle template named \"Obstacles/Nowhere\"";
+    bool named = false;
+    for (const std::string& line : w.log) named |= line.find(expected) != std::string::npos;
+    EXPECT_TRUE(named) << "no error naming the cell and the template";
+}
 
 TEST(LevelList, TheShippedListLoadsAndBadListsLoadNothing) {
     GameScene::LevelList shipped = GameScene::LoadLevels(std::filesystem::path(INCHWORM_SOURCE_DIR) / "assets" / "levels");

@@ -249,12 +249,16 @@ TEST_F(WormTest, ImmortalWormSurvivesAndKeepsItsShield) {
     EXPECT_EQ(deaths, 0);
 }
 
-TEST_F(WormTest, BlinkEndingClearsImmortalSetMeanwhile) {
+// A finish during a blink: a hazard at the flag must not cost a life after the win.
+TEST_F(WormTest, AWormMadeImmortalDuringABlinkStaysImmortalWhenItEnds) {
     worm->Blink(0.5f);
     Frames(10, 0.02f);
-    worm->immortal = true;  // the level controller at a finish
+    worm->MakeImmortal();  // the level controller at a finish
     Frames(20, 0.02f);
-    EXPECT_FALSE(worm->immortal);
+    EXPECT_TRUE(worm->immortal);
+    worm->Die();
+    EXPECT_TRUE(wormObject->activeSelf());
+    EXPECT_EQ(deaths, 0);
 }
 
 TEST_F(WormTest, DeathLeavesSkinnedDebrisRaisesTheEventAndPlaysTheSound) {

@@ -1,0 +1,40 @@
+#pragma once
+// The pause panel of a level in play. Esc, the HUD's pause button or the window losing the focus
+// pause the level as a phone pauses an app: the time scale and the audio pause are saved, game time
+// and sound stop, the worm takes no taps; Resume (or Esc again) restores all three as they were.
+// Restart and Map leave the level as if it had never started: no life is spent, the attempt is no
+// death, and the boosters bought for it are refunded (GameController::LeaveAttempt). Pausing is
+// possible only while the level is in play (not in the start menu, after a death or at the flag).
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+
+class GameController;
+
+class PauseMenu : public engine::Component {
+public:
+    // Designer-set.
+    engine::Ref<GameController> gameController;
+    engine::Ref<engine::GameObject> panel;      // the panel with Resume, Restart, Map and Settings
+    engine::Ref<engine::GameObject> btnPause;   // the HUD's pause button, shown while in play
+
+    bool paused() const { return paused_; }
+
+    void Update() override;
+    void OnDestroy() override;
+
+    void Pause();
+    void Resume();
+    void Restart();
+    void Map();
+    void OpenSettings();  // the settings menu over the paused level
+
+private:
+    bool CanPause() const;
+    void Restore();
+
+    bool paused_ = false;
+    float savedTimeScale_ = 1;
+    bool savedAudioPause_ = false;
+    bool savedDisableControl_ = false;
+};
