@@ -35,16 +35,30 @@ std::string KeyName(SDL_Keycode key) {
     return name;
 }
 
+int32_t ClockSeed() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return static_cast<int32_t>(static_cast<uint32_t>(now ^ (now >> 32)));
+}
+
 }  // namespace
 
 ReplaySession::ReplaySession(engine::Engine& engine, Mode mode, std::string path, std::optional<Replay> replay,
                              int32_t botSeed)
     : engine_(engine), mode_(mode), path_(std::move(path)), replay_(std::move(replay)), botSeed_(botSeed) {
+    if (mode_ == Mode::Live) engine::Random::InitState(ClockSeed());
     std::weak_ptr<bool> alive = alive_;
     engine_.sceneLoaded.AddListener([this, alive](engine::Scene& scene) {
         if (alive.expired()) return;
-        if (scene.name == "Game") OnLevelStart();
-        else if (scene.name == "MultiplayerLevel") OnRaceStart();
+        if (scene.name == "Game") {
+            OnLevelStart();
+        } else if (scene.name == "MultiplayerLevel" && mode_ == Mode::RaceBot) {
+            OnRaceStart();
+        } else if (backToLive_) {
+            // Left before the attempt ended (the editor's Esc): nothing worth replaying.
+            recording_active_ = false;
+            backToLive_ = false;
+            mode_ = Mode::Live;
+        }
     });
     if (mode_ == Mode::Play) {
         engine::Screen::SetSize(replay_->screenWidth, replay_->screenHeight);
@@ -55,7 +69,10 @@ ReplaySession::ReplaySession(engine::Engine& engine, Mode mode, std::string path
 ReplaySession::~ReplaySession() { *alive_ = false; }
 
 void ReplaySession::OnLevelStart() {
-    if (started_ && mode_ != Mode::Live) return;  // one attempt: the first level start
+    // A live run keeps the shared generator as the run seeded it (a script's seed holds across
+    // levels); only recordings and their replays seed it per attempt.
+    if (mode_ == Mode::Live) return;
+    if (started_) return;  // one attempt: the first level start
     started_ = true;
     startTime_ = engine::Time::timeAsDouble();
     int32_t seed;
@@ -64,10 +81,12 @@ void ReplaySession::OnLevelStart() {
     } else if (mode_ == Mode::Bot) {
         seed = botSeed_;
     } else {
-        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-        seed = static_cast<int32_t>(static_cast<uint32_t>(now ^ (now >> 32)));
+        seed = ClockSeed();
     }
     engine::Random::InitState(seed);
+    // Again once the level's start hooks have run: an offer or an owed ad may draw from the shared
+    // generator there, and the level must not depend on whether one did.
+    if (GameController* level = GameController::instance) level->startHooksDone.AddListener([seed] { engine::Random::InitState(seed); });
     if (mode_ == Mode::Record && !recorded_) {
         recording_ = Replay{};
         recording_.level = MyPlayerPrefs::GetValue(MyPlayerPrefs::Variables::CurrentLevel, 0);
@@ -79,7 +98,6 @@ void ReplaySession::OnLevelStart() {
         frame_ = 1;
         recording_active_ = true;
     }
-    if (mode_ == Mode::Live) return;
     GameController* level = GameController::instance;
     if (!level) {
         End("result: no level controller in the level scene");
@@ -139,7 +157,22 @@ void ReplaySession::End(std::string line) {
         std::string error;
         if (recording_.Save(path_, &error)) engine::Log::Info("recorded the attempt in " + path_ + " (" + result_ + ")");
         else engine::Log::Error("could not save the recording: " + error);
+        if (backToLive_) {
+            backToLive_ = false;
+            mode_ = Mode::Live;
+            done_ = false;
+        }
     }
+}
+
+void ReplaySession::RecordNext(std::string path) {
+    if (mode_ != Mode::Live) return;
+    mode_ = Mode::Record;
+    path_ = std::move(path);
+    started_ = false;
+    recorded_ = false;
+    done_ = false;
+    backToLive_ = true;
 }
 
 float ReplaySession::BeforeFrame(float frameSeconds) {

@@ -37,6 +37,8 @@ public:
     float BeforeFrame(float frameSeconds);
     // Every window event, in Record mode, before the input layer sees it.
     void Observe(const SDL_Event& event);
+    // Live mode: records the next attempt (from the next level start) to `path`, then goes on live.
+    void RecordNext(std::string path);
 
     // Play and Bot modes: set once the attempt has ended (or timed out); the line to print.
     bool done() const { return done_; }
@@ -59,6 +61,7 @@ private:
     Replay recording_;
     bool recording_active_ = false;
     bool recorded_ = false;
+    bool backToLive_ = false;  // a RecordNext recording: live again once it is saved
     std::optional<Replay> replay_;
     int32_t botSeed_ = 1;
     size_t nextEvent_ = 0;
