@@ -22,6 +22,12 @@ bool Refused(const engine::HttpRequest& req) { return req.responseCode() >= 400 
 
 std::string FirstField(const std::string& line) { return line.substr(0, line.find(';')); }
 
+// The server's names run longer than a field may take: a field showing the stored name cut to
+// its limit holds no new name.
+bool Renamed(const NickInputField& field, const std::string& stored) {
+    return field.value != stored && field.value != CodePointPrefix(stored, field.maxChars);
+}
+
 std::string StoredNickname() { return engine::PlayerPrefs::Instance().GetString(LeaderBoard::kNickname); }
 
 }  // namespace
@@ -118,7 +124,12 @@ void LeaderBoard::Validate(NickInputField* nif, std::function<void()> onFinish) 
         const std::string stored = StoredNickname();
         if (stored.empty()) {
             ShowCaution("Network problem");
-        } else if (nif->value != stored) {
+        } else if (nif->value.empty()) {
+            // A field left empty is no new name: were it kept on a failed request, the player
+            // would lose the registered one.
+            nif->SetVal(stored);
+            HideCaution();
+        } else if (Renamed(*nif, stored)) {
             ShowCaution("Check name");
             StartCoroutine(Rename(engine::Ref<NickInputField>(nif), std::move(onFinish)));
             return;

@@ -64,7 +64,7 @@ MainPanel BuildMainPanel(GameObject* canvas) {
     engine::ui::Image* box = H::Picture(m.panel, "InpNick", "ui_panel_dark", kTop, {0, -230}, {680, 120});
     box->raycastTarget = true;
     auto* input = box->gameObject()->AddComponent<engine::ui::InputField>();
-    engine::ui::Text* shown = H::Label(box->gameObject(), "InpNickText", "", kCenter, {0, 2}, {600, 90}, 56);
+    engine::ui::Text* shown = H::Label(box->gameObject(), "InpNickText", "", kCenter, {0, 2}, {600, 90}, 50);
     input->textComponent = shown;
     engine::ui::Text* hint = H::Label(box->gameObject(), "InpNickHint", "tap to type", kCenter, {0, 2}, {600, 90}, 44,
                                       {1, 1, 1, 0.45f});
@@ -89,13 +89,13 @@ MainPanel BuildMainPanel(GameObject* canvas) {
 
 // Three columns per place: the number, the name and the score.
 leaderboard::BestPlayers* BuildBestsPanel(GameObject* canvas) {
-    GameObject* panel = H::Picture(canvas, "PnlBests", "ui_panel", kCenter, {0, -20}, {1100, 1000})->gameObject();
-    H::Label(panel, "LblBestsTitle", "BEST PLAYERS", kTop, {0, -50}, {1000, 100}, 68, kInk);
-    GameObject* rows = H::Rect(panel, "Rows", kTop, {0, -120}, {960, 640})->gameObject();
+    GameObject* panel = H::Picture(canvas, "PnlBests", "ui_panel", kCenter, {0, 0}, {1100, 1040})->gameObject();
+    H::Label(panel, "LblBestsTitle", "BEST PLAYERS", kTop, {0, -40}, {1000, 90}, 64, kInk);
+    GameObject* rows = H::Rect(panel, "Rows", kTop, {0, -135}, {960, 620})->gameObject();
     auto* bests = panel->AddComponent<leaderboard::BestPlayers>();
     bests->useMulti = true;
     bests->parent = rows;
-    constexpr float kRowHeight = 64;
+    constexpr float kRowHeight = 62;
     for (int i = 0; i < LeaderboardScene::kRows; ++i) {
         const std::string n = "Row" + std::to_string(i);
         const float y = -kRowHeight * static_cast<float>(i);
@@ -108,9 +108,9 @@ leaderboard::BestPlayers* BuildBestsPanel(GameObject* canvas) {
         place.score = Column(row, n + "Score", 360, 200, A::MiddleRight);
         bests->multiPlaces.push_back(place);
     }
-    GameObject* own = H::Picture(panel, "YourPlaceBox", "ui_panel_dark", kBottom, {0, 200}, {960, 100})->gameObject();
-    bests->yourPlace = H::Label(own, "LblYourPlace", "", kCenter, {0, 2}, {920, 80}, 42);
-    engine::ui::Button* close = CaptionButton(panel, "BtnBestsBack", "ui_button_orange", "BACK", kBottom, {0, 50}, {360, 120});
+    GameObject* own = H::Picture(panel, "YourPlaceBox", "ui_panel_dark", kBottom, {0, 165}, {960, 90})->gameObject();
+    bests->yourPlace = H::Label(own, "LblYourPlace", "", kCenter, {0, 2}, {920, 76}, 40);
+    engine::ui::Button* close = CaptionButton(panel, "BtnBestsBack", "ui_button_orange", "BACK", kBottom, {0, 30}, {340, 110});
     close->onClick.AddListener(bests, &leaderboard::BestPlayers::Hide);
     return bests;
 }
@@ -121,7 +121,7 @@ GameObject* BuildWaitingPanel(GameObject* canvas, engine::ui::Text*& searching) 
     GameObject* box = H::Picture(shade->gameObject(), "LoadingBox", "ui_panel", kCenter, {0, 0}, {1100, 460})->gameObject();
     H::Label(box, "LblLoadingTitle", "MULTIPLAYER", kTop, {0, -50}, {1000, 90}, 60, kInk);
     H::Picture(box, "LoadingSpinner", "ui_spinner", kCenter, {0, -10}, {120, 120});
-    searching = H::Label(box, "LblSearching", "", kBottom, {0, 60}, {1000, 90}, 48, kInk);
+    searching = H::Label(box, "LblSearching", "", kBottom, {0, 60}, {1060, 90}, 44, kInk);
     return shade->gameObject();
 }
 
@@ -141,11 +141,11 @@ void LeaderboardScene::Build() {
 
     MainPanel main = BuildMainPanel(canvas);
     leaderboard::BestPlayers* bests = BuildBestsPanel(canvas);
-    engine::ui::Text* searching = nullptr;
-    GameObject* waiting = BuildWaitingPanel(canvas, searching);
-
     engine::ui::Button* back = H::ButtonWith(canvas, "BtnBack", "ui_button_orange", "ui_arrow_left", kTopLeft, {40, -40}, {150, 150});
     back->onClick.AddListener([] { engine::SceneManager::LoadScene(kLobby); });
+    // Over everything else, the way back included: the wait ends only in the lobby.
+    engine::ui::Text* searching = nullptr;
+    GameObject* waiting = BuildWaitingPanel(canvas, searching);
 
     // The client first: the waiting screen's start reports through it. It survives the scene.
     GameObject* client = GameObject::Create("LeaderBoard");

@@ -74,10 +74,15 @@ TEST_F(LeaderboardWorld, RenameFlows) {
     Client c = MakeClient();
     ASSERT_TRUE(RunUntil([&] { return c.lb->myScore == 77; }));
 
-    // The same name: nothing asked.
+    // The same name, or a longer stored name as the field cuts it: nothing asked.
     Edit(c.input, "Me");
     EXPECT_EQ(Caution(c), "(hidden)");
+    SetNickname("Me" + std::string(20, 'e'));
+    c.nick->SetVal(Nickname());
+    Edit(c.input, c.nick->value);
+    EXPECT_EQ(c.input->text(), "Me" + std::string(14, 'e'));
     EXPECT_EQ(s.Count("change_name"), 0);
+    SetNickname("Me");
 
     // A taken name: the server keeps the old one.
     Edit(c.input, "Taken");
@@ -104,6 +109,11 @@ TEST_F(LeaderboardWorld, RenameFlows) {
     EXPECT_EQ(Caution(c), "(hidden)");
     EXPECT_EQ(c.lb->myName, "Zed");
     EXPECT_NE(s.store->Register(kGame, "Zed"), "Zed");
+
+    // A field left empty puts the name back, asking nothing.
+    Edit(c.input, "");
+    EXPECT_EQ(c.input->text(), "Zed");
+    EXPECT_EQ(Caution(c), "(hidden)");
 
     // Server down: the typed name is stored and kept.
     s.Stop();

@@ -40,12 +40,13 @@ inline constexpr const char* kGame = "G";
 class Services {
 public:
     explicit Services(const std::filesystem::path& dir) : dir_(dir) {
-        store = std::make_unique<services::LeaderboardStore>((dir / "services.db").string());
+        store = services::OpenLeaderboardStore((dir / "services.db").string(), 1);
         logFile_ = std::fopen((dir / "requests.log").c_str(), "w");
         log_ = std::make_unique<services::RequestLog>(logFile_);
         services::ServicesConfig config;
         config.port = 0;
         config.threads = 8;
+        config.idleTimeout = std::chrono::milliseconds(200);  // the client's kept-alive connection holds up the stop
         server_ = std::make_unique<services::ServicesServer>(*store, config, *log_);
         port = server_->Bind();
         thread_ = std::thread([this] { server_->Run(); });
