@@ -76,7 +76,8 @@ TEST_F(PseudoMultiPlayerTest, FirstVisitRegistersAPlayerNumberAndStoresTheAnswer
     EXPECT_EQ(Stored(), l.service->myName);
     EXPECT_EQ(l.field.nick->value, l.service->myName);
     EXPECT_EQ(Caution(l.field), "(hidden)");
-    EXPECT_EQ(s.Count("user"), 1);
+    // The server logs a request after answering it.
+    EXPECT_TRUE(RunUntil([&] { return s.Count("user") == 1; }));
     EXPECT_EQ(s.store->Score(kGame, l.service->myName), 0);
     // The next visit takes the stored name and asks nothing.
     l.service->gameObject()->SetActive(false);
@@ -232,7 +233,7 @@ TEST_F(PseudoMultiPlayerTest, ANewerInstanceTakesOverAndARegistrationAnsweringLa
     engine::DestroyImmediate(first.field.nick->gameObject());
     ASSERT_TRUE(RunUntil([&] { return !Stored().empty(); }));
     EXPECT_EQ(first.service->myName, Stored());
-    EXPECT_EQ(s.Count("user"), 1);
+    EXPECT_TRUE(RunUntil([&] { return s.Count("user") == 1; }));
 
     Lobby second = MakeLobby();
     Frames(1);
