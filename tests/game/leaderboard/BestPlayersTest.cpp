@@ -228,7 +228,7 @@ TEST_F(WaitingWorld, CountsUpToStartingAndReleasesTheLobbyAfterFifteenNamesAndIt
     EXPECT_EQ(shown[1], "Waiting for other players... \t\t2/16");
     EXPECT_EQ(shown.back(), "Starting");
     for (const std::string& t : shown) EXPECT_EQ(t.find("16/16"), std::string::npos) << t;
-    EXPECT_EQ(s.Count("rand_name"), 15);
+    EXPECT_TRUE(RunUntil([&] { return s.Count("rand_name") == 15; }));  // logged once answered
     EXPECT_EQ(LogCount("Found 15/16"), 1);
     EXPECT_TRUE(ao->isDone);
 }

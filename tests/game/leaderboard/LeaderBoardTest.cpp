@@ -176,8 +176,7 @@ TEST_F(LeaderboardWorld, ScoreReportsAgainstTheServer) {
     ASSERT_TRUE(RunUntil([&] { return c.lb->myScore == 150; }));
     c.lb->AddScore(7);
     ASSERT_TRUE(RunUntil([&] { return c.lb->myScore == 157; }));
-    EXPECT_EQ(s.Count("set_score"), 1);
-    EXPECT_EQ(s.Count("add_score"), 1);
+    EXPECT_TRUE(RunUntil([&] { return s.Count("set_score") == 1 && s.Count("add_score") == 1; }));
 }
 
 TEST_F(LeaderboardWorld, UnreportedScoreRows) {
@@ -278,7 +277,8 @@ TEST_F(LeaderboardWorld, SearchWithTheServerUpAsksOneNameAtATime) {
     for (int i = 0; i < 15; ++i) expected[static_cast<size_t>(i)] = i + 1;
     EXPECT_EQ(found, expected);
     for (size_t i = 1; i < frames.size(); ++i) EXPECT_GT(frames[i], frames[i - 1]);
-    EXPECT_EQ(s.Count("rand_name"), 15);
+    // The server logs a request once answered: its last line may come after the answer.
+    EXPECT_TRUE(RunUntil([&] { return s.Count("rand_name") == 15; }));
     EXPECT_EQ(s.Count("rating"), 1);
     for (const std::string& p : c.lb->players) EXPECT_TRUE(p.starts_with("Rival")) << p;
 }
