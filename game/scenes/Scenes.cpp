@@ -18,9 +18,11 @@
 #include "game/scenes/LevelTemplates.h"
 #include "game/scenes/MapTemplates.h"
 #include "game/scenes/MoleTemplates.h"
+#include "game/scenes/MultiplayerLevelScene.h"
+#include "game/scenes/MultiplayerMenuScene.h"
 #include "game/scenes/ObstacleVariants.h"
 #include "game/scenes/OutroScene.h"
-#include "game/scenes/PlaceholderScene.h"
+#include "game/scenes/RaceTemplates.h"
 #include "game/scenes/RockAndPropTemplates.h"
 #include "game/scenes/SandboxScene.h"
 #include "game/scenes/SceneAssets.h"
@@ -35,7 +37,7 @@ namespace {
 
 struct SceneEntry {
     const char* name;
-    std::function<void()> build;  // empty: a placeholder screen until the scene is built
+    std::function<void()> build;
     int loadFrames = 3;           // frames a background load takes
 };
 
@@ -43,14 +45,14 @@ struct SceneEntry {
 const std::vector<SceneEntry>& Registry() {
     static const std::vector<SceneEntry> scenes = {
         {"Boot", BootScene::Build, 1},
-        {"MultiplayerMenu", {}},
+        {"MultiplayerMenu", MultiplayerMenuScene::Build},
         {"FirstScene", TitleScene::Build},
         {"Intro", IntroScene::Build},
         {"Tutorial", TutorialScene::Build},
         {"LevelSelect", LevelSelectScene::Build},
         {"Game", GameScene::Build},
         {"Outro", OutroScene::Build},
-        {"MultiplayerLevel", {}},
+        {"MultiplayerLevel", MultiplayerLevelScene::Build},
         {"Leaderboard", LeaderboardScene::Build},
         {"LevelEditor", LevelEditorScene::Build},
         {"Sandbox", SandboxScene::Build},
@@ -85,10 +87,12 @@ void RegisterScenes() {
     if (auto error = ObstacleVariants::RegisterFolder(AssetsFolder() / "obstacles")) engine::Log::Error(error->message);
     MapTemplates::Register();
     SettingsTemplates::Register();
+    // Race blocks copy hazards, variants included.
+    RaceTemplates::Register();
 
     for (const SceneEntry& s : Registry()) {
         const std::string name = s.name;
-        auto build = s.build ? s.build : std::function<void()>([name] { PlaceholderScene::Build(name); });
+        const std::function<void()> build = s.build;
         // Whichever scene a run starts in makes the long-lived ads set first.
         engine::SceneManager::Register(name, [build, name](engine::Scene&) {
             ApplyStartOrder(name);

@@ -494,7 +494,7 @@ TEST(LevelList, TheShippedListLoadsAndBadListsLoadNothing) {
 
 namespace {
 
-TEST(SceneRegistry, BootGoesToTheTitleAndEveryPlaceholderLeadsToTheMap) {
+TEST(SceneRegistry, TheBuildOrderIsWrittenOnceAndBootGoesToTheTitle) {
     LevelWorld w({LevelWorld::ShortLevel(4, 20, 10, 0)});
     const std::vector<std::string> order = {"Boot", "MultiplayerMenu", "FirstScene", "Intro", "Tutorial", "LevelSelect",
                                             "Game", "Outro", "MultiplayerLevel", "Leaderboard", "LevelEditor"};
@@ -504,14 +504,6 @@ TEST(SceneRegistry, BootGoesToTheTitleAndEveryPlaceholderLeadsToTheMap) {
     engine::SceneManager::LoadScene("Boot");
     w.Run(5.1f);
     EXPECT_EQ(w.SceneName(), "FirstScene");
-    for (const char* name : {"MultiplayerMenu", "MultiplayerLevel"}) {
-        engine::SceneManager::LoadScene(name);
-        w.Run(LevelWorld::kFrame);
-        ASSERT_EQ(w.SceneName(), name);
-        ASSERT_TRUE(w.Click("BtnGame")) << name;
-        w.Run(LevelWorld::kFrame);
-        EXPECT_EQ(w.SceneName(), "LevelSelect") << name;
-    }
     engine::SceneManager::LoadScene("Sandbox");
     w.Run(0.1f);
     EXPECT_EQ(w.SceneName(), "Sandbox");
