@@ -1,5 +1,8 @@
 #include "game/scenes/MultiplayerLevelScene.h"
 
+#include "game/ads/AdsController.h"
+#include "game/ads/AdsProvider.h"
+
 #include <string>
 
 #include "engine/anim/AnimationLibrary.h"
@@ -199,6 +202,11 @@ void MultiplayerLevelScene::Build() {
     race->progress = progress;
     race->lblPlace = lblPlace;
     race->lblDeath = lblDeath;
+    // The reward is doubled for a rewarded video through the ads facade.
+    race->isAdReady = [] { return AdsController::IsAdReady(AdsProvider::AdType::unskipablevideo); };
+    race->showAd = [](std::function<void(bool)> done) {
+        AdsController::ShowAd(AdsProvider::AdType::unskipablevideo, std::move(done));
+    };
     race->lblDeathEnemy = lblDeathEnemy;
     race->loadingPanel = loading;
     race->menu = menu;

@@ -2,9 +2,12 @@
 
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Button.h"
 #include "game/ads/AdsController.h"
 #include "game/core/GameSettings.h"
+#include "game/core/Settings.h"
 #include "game/meta/FirstScene.h"
 #include "game/scenes/HudTemplates.h"
 #include "game/scenes/SceneAssets.h"
@@ -44,6 +47,14 @@ void TitleScene::Build() {
     if (GameSettings::installed())
         title->links = {GameSettings::Get(GameSettings::socialLinkFB), GameSettings::Get(GameSettings::socialLinkVK)};
     title->hideBanner = AdsController::HideBanner;
+
+    // A debug build opens the designers' level editor from the title; a shipped one shows no trace of it.
+    engine::ui::Button* editor = TextButton(canvas, "BtnLevelEditor", "ui_button_orange", "EDITOR", {0, 200});
+    editor->gameObject()->GetComponent<engine::ui::RectTransform>()->anchorMin = {0, 0};
+    editor->gameObject()->GetComponent<engine::ui::RectTransform>()->anchorMax = {0, 0};
+    editor->gameObject()->GetComponent<engine::ui::RectTransform>()->anchoredPosition = {190, 110};
+    editor->gameObject()->SetActive(Settings::isDebugBuild);
+    editor->onClick.AddListener([] { engine::SceneManager::LoadScene("LevelEditor"); });
 
     play->onClick.AddListener(title, &FirstScene::Play);
     intro->onClick.AddListener(title, &FirstScene::PlayIntro);

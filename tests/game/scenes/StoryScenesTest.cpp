@@ -153,6 +153,21 @@ TEST(Title, TheDebugSwitchesAreOffInTheShippedSceneAndWorkWhenSet) {
     EXPECT_FALSE(MyPlayerPrefs::HasKey(V::Balance));
 }
 
+TEST(Title, OnlyADebugBuildOffersTheLevelEditor) {
+    for (const bool debug : {false, true}) {
+        SCOPED_TRACE(debug ? "debug build" : "shipped build");
+        Story w;
+        Settings::isDebugBuild = debug;
+        w.Load("FirstScene");
+        EXPECT_EQ(w.Active("BtnLevelEditor"), debug);
+        if (debug) {
+            ASSERT_TRUE(w.Click("BtnLevelEditor"));
+            EXPECT_GE(w.Until("LevelEditor", 1), 0);
+        }
+        Settings::isDebugBuild = false;
+    }
+}
+
 TEST(Title, ALinkThatIsMissingOrNotHttpOpensNothingAndLogsOneLine) {
     Story w;
     w.Load("FirstScene");
