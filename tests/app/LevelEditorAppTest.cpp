@@ -97,7 +97,9 @@ TEST(LevelEditorApp, ScriptedEditSavesAValidLevelAndUndoesToTheEmptyMap) {
                                 "click FldSaveAs\ntype test1\nclick BtnSaveAs\n"
                                 "expect-text LblTitle test1.json\n"
                                 "click BtnCheck\n"
-                                "until-text LblStatus \"Check: result: finished time=14\" 120\n"
+                                // The check is a child process on real time while frames here run
+                                // as fast as they can: allow it hours of game time.
+                                "until-text LblStatus \"Check: result: finished time=14\" 7200\n"
                                 "click BtnUndo\nclick BtnUndo\n"
                                 "expect-text LblInspTemplate \"0 cells in the level\"\n"
                                 "click BtnUndo\n"

@@ -269,7 +269,8 @@ TEST_F(RaceLevelTest, TheRematchStoresItsOpponentAndBuildsANewRace) {
     engine::Ref<MultiplayerLevel> old(race);
     ASSERT_TRUE(w.Click("BtnRestart"));
     EXPECT_TRUE(Shown("LoadingPanel"));
-    for (int i = 0; i < 300 && old; ++i) w.Run(LevelWorld::kFrame);
+    // The opponent's request runs on real time while these frames run as fast as they can.
+    for (int i = 0; i < 100000 && old; ++i) w.Run(LevelWorld::kFrame);
     ASSERT_FALSE(old) << "the scene was not reloaded";
     const std::string opponent = engine::PlayerPrefs::Instance().GetString(MultiplayerLevel::kOpponentKey);
     EXPECT_FALSE(opponent.empty());
@@ -304,7 +305,7 @@ TEST_F(RaceLevelTest, TheLobbyCoversEveryScreenWidthAndStartsOneRacePerVisit) {
     ASSERT_TRUE(w.Click("BtnPlay"));
     ASSERT_TRUE(w.Click("BtnPlay"));
     EXPECT_TRUE(lobby->isStarting());
-    for (int i = 0; i < 300 && w.SceneName() != "MultiplayerLevel"; ++i) w.Run(LevelWorld::kFrame);
+    for (int i = 0; i < 100000 && w.SceneName() != "MultiplayerLevel"; ++i) w.Run(LevelWorld::kFrame);
     EXPECT_EQ(w.SceneName(), "MultiplayerLevel");
     EXPECT_EQ(static_cast<size_t>(w.LogCount("Found 1 lines")), asked + 1) << "a second press asked again";
     EXPECT_NE(engine::PlayerPrefs::Instance().GetString(MultiplayerLevel::kOpponentKey, "Master"), "Master");
