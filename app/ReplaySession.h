@@ -19,11 +19,13 @@ namespace inchworm {
 
 class ReplaySession {
 public:
-    enum class Mode { Live, Record, Play, Bot };
+    enum class Mode { Live, Record, Play, Bot, RaceBot };
 
     // Live: seeds each level start from the clock. Record: also writes the first attempt to
     // `path`. Play: feeds `replay` and reports the result line. Bot: seeds the level start with
-    // `botSeed`, lets a WormBot play it (LevelBot) and reports the result line.
+    // `botSeed`, lets a WormBot play it (LevelBot) and reports the result line. RaceBot: seeds the
+    // race scene's first load with `botSeed` (so the track repeats), lets a WormBot steer the
+    // player's worm (RaceBot) and reports "result: won|lost time=T deaths=D".
     ReplaySession(engine::Engine& engine, Mode mode, std::string path = {}, std::optional<Replay> replay = {},
                   int32_t botSeed = 1);
     ~ReplaySession();
@@ -48,6 +50,7 @@ public:
 
 private:
     void OnLevelStart();
+    void OnRaceStart();
     void OnFinished();
     void OnDied();
     void End(std::string line);

@@ -25,6 +25,8 @@ engine::SettingsFile::Defaults GameSettings::Defaults() {
         {adsRewardedCountdown, "5"},
         {fullscreen, "0"},
         {stepKeys, "space,up"},
+        {socialLinkFB, ""},
+        {socialLinkVK, ""},
     };
 }
 

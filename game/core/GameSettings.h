@@ -25,6 +25,9 @@ public:
     // Desktop comforts, chosen in the settings menu.
     static constexpr const char* fullscreen = "window.fullscreen";        // "1" or "0"
     static constexpr const char* stepKeys = "keys.step";                  // key names, comma-separated
+    // The title's social page buttons; empty opens nothing.
+    static constexpr const char* socialLinkFB = "social.link.fb";
+    static constexpr const char* socialLinkVK = "social.link.vk";
 
     static engine::SettingsFile::Defaults Defaults();
 
