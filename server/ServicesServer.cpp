@@ -10,9 +10,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <list>
 #include <map>
+#include <mutex>
 #include <optional>
-#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -31,6 +32,7 @@ constexpr std::uintmax_t kMaxPictureBytes = 16u << 20;
 constexpr std::size_t kMaxBodyBytes = 4096;           // requests are GETs; a body is never needed
 constexpr std::size_t kMaxRequestLineBytes = 8192;    // longer: 414
 constexpr std::size_t kMaxHeaderBytes = 16384;        // request line and header fields together
+constexpr std::size_t kMaxHeaderFields = 100;         // more: 431, however short they are
 constexpr std::size_t kMaxPromoNameChars = 64;
 constexpr const char* kText = "text/plain; charset=utf-8";
 constexpr std::string_view kLeaderboardPath = "/multiplayer/multiLeaderboard.php";
@@ -127,12 +129,10 @@ void Split(std::string_view s, char sep, F&& piece) {
   }
 }
 
-// Query arguments by decoded key; a key may repeat. An argument written twice alike counts once.
+// Query arguments by decoded key; a key may repeat (the protocol refuses that, even when alike).
 std::multimap<std::string, std::string> ParseQuery(std::string_view query) {
   std::multimap<std::string, std::string> params;
-  std::set<std::string_view> seen;
   Split(query, '&', [&](std::string_view kv) {
-    if (!seen.insert(kv).second) return;
     std::string_view key, value;
     bool first = true;
     Split(kv, '=', [&](std::string_view part) {
@@ -168,7 +168,10 @@ struct Answer {
 };
 
 std::string Refusal(int status) {
-  const char* what = status == 404 ? "not found" : status == 414 ? "request line too long" : "refused";
+  const char* what = status == 404   ? "not found"
+                     : status == 414 ? "request line too long"
+                     : status == 431 ? "request header fields too large"
+                                     : "refused";
   return std::string(what) + " (HTTP " + std::to_string(status) + ")\n";
 }
 
@@ -181,6 +184,9 @@ struct ServicesServer::Impl {
   Answer Route(std::string_view path, const std::multimap<std::string, std::string>& query) const;
   void Accept();
   void Finished();
+  // Idle connections, longest idle first; past the cap the first is closed.
+  void EnterIdle(const std::shared_ptr<Connection>& connection);
+  void LeaveIdle(Connection& connection);
 
   ServicesConfig config;
   LeaderboardProtocol protocol;
@@ -191,6 +197,8 @@ struct ServicesServer::Impl {
   std::atomic<bool> stopRequested{false};
   std::atomic<bool> running{false};
   std::atomic<int> answering{0};  // requests taken in and not yet answered
+  std::mutex idleMutex;
+  std::list<std::weak_ptr<Connection>> idle;
 };
 
 Answer ServicesServer::Impl::Route(std::string_view path, const std::multimap<std::string, std::string>& query) const {
@@ -237,18 +245,30 @@ class ServicesServer::Connection : public std::enable_shared_from_this<Connectio
     parser_->body_limit(kMaxBodyBytes);
     if (buffer_.size() > 0) return ReadRequest();  // the client sent it already (pipelining)
     stream_.expires_after(server_.config.idleTimeout);
+    waitingIdle_ = true;
+    server_.EnterIdle(shared_from_this());
     stream_.async_read_some(buffer_.prepare(4096),
                             [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                              self->waitingIdle_ = false;
+                              self->server_.LeaveIdle(*self);
                               if (ec) return self->Close();
                               self->buffer_.commit(n);
                               self->ReadRequest();
                             });
   }
 
+  // The head first, to count its fields before any body is read.
   void ReadRequest() {
     stream_.expires_after(server_.config.readTimeout);
-    http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      self->OnRequest(ec);
+    http::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec) return self->OnRequest(ec);
+      const auto& fields = self->parser_->get();
+      if (static_cast<std::size_t>(std::distance(fields.begin(), fields.end())) > kMaxHeaderFields) {
+        ++self->server_.answering;
+        return self->Send({431, Refusal(431), kText, {}}, {}, {}, false, false);
+      }
+      http::async_read(self->stream_, self->buffer_, *self->parser_,
+                       [self](beast::error_code ec2, std::size_t) { self->OnRequest(ec2); });
     });
   }
 
@@ -260,7 +280,10 @@ class ServicesServer::Connection : public std::enable_shared_from_this<Connectio
     ++server_.answering;
     if (ec) {
       // Refused before it was complete: the connection is not worth keeping.
-      const int status = ec == http::error::body_limit ? 413 : ec == http::error::header_limit && RequestLineTooLong() ? 414 : 400;
+      const int status = ec == http::error::body_limit     ? 413
+                         : ec != http::error::header_limit ? 400
+                         : RequestLineTooLong()            ? 414
+                                                           : 431;
       return Send({status, Refusal(status), kText, {}}, {}, {}, false, false);
     }
     const auto& req = parser_->get();
@@ -336,8 +359,13 @@ class ServicesServer::Connection : public std::enable_shared_from_this<Connectio
     stream_.close();
   }
 
+  friend struct Impl;
   Impl& server_;
   beast::tcp_stream stream_;
+  bool waitingIdle_ = false;  // on its strand: waiting for the first byte of a request
+  // Guarded by the server's idleMutex: where it stands in the idle list, if there.
+  std::list<std::weak_ptr<Connection>>::iterator idleAt_;
+  bool listed_ = false;
   beast::flat_buffer buffer_{kMaxHeaderBytes + kMaxBodyBytes};
   std::optional<http::request_parser<http::string_body>> parser_;
   std::string peer_, method_, path_;
@@ -357,6 +385,33 @@ void ServicesServer::Impl::Accept() {
 }
 
 void ServicesServer::Impl::Finished() { --answering; }
+
+void ServicesServer::Impl::EnterIdle(const std::shared_ptr<Connection>& connection) {
+  std::shared_ptr<Connection> victim;
+  {
+    const std::lock_guard lock(idleMutex);
+    connection->idleAt_ = idle.insert(idle.end(), connection);
+    connection->listed_ = true;
+    while (idle.size() > config.maxIdleConnections && !victim) {
+      victim = idle.front().lock();
+      if (victim) victim->listed_ = false;
+      idle.pop_front();
+    }
+  }
+  // On its own strand; a request that began meanwhile is left alone.
+  if (victim) {
+    asio::post(victim->stream_.get_executor(), [victim] {
+      if (victim->waitingIdle_) victim->Close();
+    });
+  }
+}
+
+void ServicesServer::Impl::LeaveIdle(Connection& connection) {
+  const std::lock_guard lock(idleMutex);
+  if (!connection.listed_) return;
+  idle.erase(connection.idleAt_);
+  connection.listed_ = false;
+}
 
 ServicesServer::ServicesServer(LeaderboardStore& store, ServicesConfig config, RequestLog& log)
     : impl_(std::make_unique<Impl>(store, std::move(config), log)) {}

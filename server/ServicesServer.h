@@ -30,6 +30,9 @@ struct ServicesConfig {
   bool reusePort = false;
   std::chrono::milliseconds idleTimeout{5000};  // between requests on a kept-alive connection
   std::chrono::milliseconds readTimeout{5000};  // from a request's first byte to its end; also per answer written
+  // Connections waiting for a request at most; past it the one idle longest is closed, so that
+  // idle clients cannot use up the descriptors a real client needs.
+  std::size_t maxIdleConnections = 4096;
 };
 
 class ServicesServer {

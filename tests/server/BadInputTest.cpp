@@ -19,6 +19,8 @@ TEST_P(BadInput, RefusedRequestsAnswer400WithOneLineReason) {
       {"action=top10&action=user&game=G&name=A", "argument action is repeated"},
       {"action=get_score&game=G&game=H&name=A", "argument game is repeated"},
       {"action=get_score&game=G&name=A&name=B", "argument name is repeated"},
+      {"action=get_score&game=G&name=A&name=A", "argument name is repeated"},  // alike, too
+      {"action=get_score&game=G&game=G&name=A", "argument game is repeated"},
       {"action=get_score&game=G", "missing argument name"},
       {"action=get_score&game=G&name=", "name: name is empty"},
       {"action=get_score&game=&name=A", "game key is empty"},
