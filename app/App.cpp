@@ -141,6 +141,26 @@ int RunApp(const AppOptions& options) {
             return 1;
         }
         replay = std::move(std::get<Replay>(loaded));
+        // A recording only repeats on the level and the level file it was made on.
+        if (options.level && *options.level != replay->level) {
+            engine::Log::Error(options.replay + ": a replay of level index " + std::to_string(replay->level) +
+                               ", not of --level " + std::to_string(*options.level));
+            return 2;
+        }
+        const auto list = GameScene::LoadLevels(std::filesystem::path(options.assetsDir) / "levels");
+        if (list.error.empty() && replay->level >= static_cast<int>(list.levels.size())) {
+            engine::Log::Error(options.replay + ": a replay of level index " + std::to_string(replay->level) +
+                               ", which this game does not have");
+            return 2;
+        }
+        const std::string hash = Replay::HashFile(
+            (std::filesystem::path(options.assetsDir) / "levels" / GameScene::LevelFileName(replay->level)).string());
+        if (!replay->levelHash.empty() && replay->levelHash != hash) {
+            engine::Log::Error(options.replay + ": recorded on another version of the file of level index " +
+                               std::to_string(replay->level) + " (level hash " + replay->levelHash + ", this one " +
+                               hash + "); it would not play the same");
+            return 2;
+        }
     }
     if (options.clock) engine::WallClock::Set(*options.clock);
 
@@ -189,6 +209,12 @@ int RunApp(const AppOptions& options) {
         engine::PlayerPrefs::SetInstance(prefs.get());
         settings = std::make_unique<engine::SettingsFile>(data / engine::SettingsFile::kFileName, GameSettings::Defaults());
         for (auto& [key, value] : options.settings) settings->Override(key, value);
+        // A headless run shows no ghost unless asked; a replay runs at its recorded speed and a
+        // check at full speed, whatever the player has chosen.
+        if (options.ghost) settings->Override(GameSettings::ghost, "1");
+        else if (options.headless || !options.replay.empty() || options.bot) settings->Override(GameSettings::ghost, "0");
+        if (replay) settings->Override(GameSettings::assistSpeed, std::to_string(replay->speed));
+        else if (options.bot) settings->Override(GameSettings::assistSpeed, "100");
         GameSettings::Install(settings.get());
         engine::Input::SetStepKeys(GameSettings::ParseKeys(GameSettings::Get(GameSettings::stepKeys)));
 
@@ -259,6 +285,7 @@ int RunApp(const AppOptions& options) {
     ReplaySession session(engine, mode, options.record, replay, options.seed);
     if (window) {
         window->onEvent = [&](const SDL_Event& e) {
+            if (session.TakeWatchEvent(e)) return;  // a play-back feeds its own input
             session.Observe(e);
             engine::Input::HandleSDLEvent(e);
             events->HandleSDLEvent(e);
@@ -282,9 +309,14 @@ int RunApp(const AppOptions& options) {
     int frame = 0;
     while (!engine.quitRequested && (!options.frames || frame < *options.frames)) {
         if (runner && runner->BeforeFrame(engine) != ScriptRunner::Status::Running) break;
-        float dt = headless ? options.frameTime : RealFrameSeconds();
-        dt = session.BeforeFrame(dt);
-        engine.Frame(dt);
+        const float shown = headless ? options.frameTime : RealFrameSeconds();
+        // A play-back at 2x runs two recorded frames for each one drawn.
+        for (int i = 0, n = session.framesPerShownFrame(); i < n; ++i) {
+            const bool undrawn = i + 1 < n && renderer && !headless;
+            if (undrawn) engine.RemoveSystem(renderer.get());
+            engine.Frame(session.BeforeFrame(shown));
+            if (undrawn) engine.AddSystem(renderer.get());
+        }
         ++frame;
         if (session.done() && reports) break;
         // A window without vertical sync would spin: leave the rest of a 240 Hz frame to others.

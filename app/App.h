@@ -24,6 +24,7 @@ struct AppOptions {
     int32_t seed = 1;             // the bot run's seed of the shared random generator
     std::string replay;           // play this recording of an attempt headless and print its result
     std::string record;           // save the player's first attempt at a level to this file
+    bool ghost = false;           // show the best run's ghost even in a headless run
     std::string script;           // steps to run (ScriptRunner); the exit code is the script's
     std::optional<std::chrono::system_clock::time_point> clock;  // the wall clock at start
 };

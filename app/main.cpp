@@ -23,7 +23,9 @@ int main(int argc, char** argv) {
     cli.add_option("--dump-level", o.dumpLevel, "Build this level file headless, print its objects as JSON lines, exit");
     cli.add_option("--level", o.level, "Play this level index (zero-based)")->check(CLI::NonNegativeNumber);
     cli.add_option("--replay", o.replay, "Play this recorded attempt headless and print its result");
-    cli.add_option("--record", o.record, "Save your first attempt at a level to this file");
+    cli.add_option("--record", o.record,
+                   "Save your first attempt at a level to this file (with --replay: the attempt played back, with its poses)");
+    cli.add_flag("--ghost", o.ghost, "Show the level's best run as a ghost in a headless run, a replay or a check");
     cli.add_flag("--bot", o.bot,
                  "Check a level: the bot plays --level N headless and prints its result; exit 0 only when it reaches the flag");
     auto* seed = cli.add_option("--seed", o.seed, "Seed of the shared random generator for --bot (default 1)");

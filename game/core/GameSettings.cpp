@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cctype>
+#include <string>
 
 engine::SettingsFile::Defaults GameSettings::Defaults() {
     return {
@@ -14,6 +15,8 @@ engine::SettingsFile::Defaults GameSettings::Defaults() {
         {attributionKey, ""},
         {fullscreen, "0"},
         {stepKeys, "space,up"},
+        {ghost, "1"},
+        {assistSpeed, "100"},
     };
 }
 
@@ -53,4 +56,12 @@ std::string GameSettings::JoinKeys(const std::vector<std::string>& keys) {
     std::string out;
     for (const std::string& k : keys) out += (out.empty() ? "" : ",") + k;
     return out;
+}
+
+int GameSettings::AssistPercent() {
+    if (!installed()) return 100;
+    const std::string& value = Get(assistSpeed);
+    for (int speed : kAssistSpeeds)
+        if (value == std::to_string(speed)) return speed;
+    return 100;
 }

@@ -18,6 +18,8 @@ public:
     // Desktop comforts, chosen in the settings menu.
     static constexpr const char* fullscreen = "window.fullscreen";        // "1" or "0"
     static constexpr const char* stepKeys = "keys.step";                  // key names, comma-separated
+    static constexpr const char* ghost = "play.ghost";                    // "1": show the best run as a ghost
+    static constexpr const char* assistSpeed = "play.assist";             // game speed in percent: 100, 80, 60, 50
 
     static engine::SettingsFile::Defaults Defaults();
 
@@ -30,6 +32,12 @@ public:
     // The step keys of a "keys.step" value ("space,up"): lower case, blanks trimmed, empties dropped.
     static std::vector<std::string> ParseKeys(std::string_view value);
     static std::string JoinKeys(const std::vector<std::string>& keys);
+
+    // The assist speeds the settings menu offers, in percent; 100 is assist off.
+    static constexpr int kAssistSpeeds[] = {100, 80, 60, 50};
+    // The stored assist speed: one of kAssistSpeeds, 100 for anything else or with no settings.
+    static int AssistPercent();
+    static bool GhostOn() { return installed() && Get(ghost) == "1"; }
 
 private:
     static engine::SettingsFile*& Current();

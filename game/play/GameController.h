@@ -61,6 +61,8 @@ public:
     std::vector<engine::Ref<engine::GameObject>> stoneSigns;
     engine::Ref<engine::GameObject> blackPanel;
     engine::Ref<engine::GameObject> btnShield, btnTank;
+    engine::Ref<engine::GameObject> assistMark;  // shown while assist slows the game
+    engine::Ref<engine::ui::Text> lblAssist;
 
     // State.
     float time = 0;        // seconds of play, scaled game time
@@ -70,6 +72,10 @@ public:
     int levelZone = 0;
     int prevBestTime = -1;
     int signRequests = 0;
+    // Game speed in percent, read from the settings at start; below 100 the run keeps no best
+    // time and no star (the level still passes and opens the next).
+    int assistPercent = 100;
+    bool assisted() const { return assistPercent < 100; }
 
     // For observers of the run (replays, tools): raised after the controller's own bookkeeping.
     engine::Event<> levelFinished;
@@ -113,5 +119,6 @@ private:
 
     bool boostersClosed_ = false;  // play has started: the booster buttons take no purchase
     int boughtForAttempt_ = 0;     // coins spent on boosters for this attempt
+    bool scaledTime_ = false;      // this controller set the assist time scale
     bool dead_ = false;
 };

@@ -1,0 +1,15 @@
+#include "game/play/ReplayBadge.h"
+
+#include <string>
+
+#include "game/play/AttemptReplays.h"
+
+void ReplayBadge::Start() {
+    if (badge) badge->SetActive(AttemptReplays::watching);
+}
+
+void ReplayBadge::Update() {
+    if (!AttemptReplays::watching || !lblSpeed || shownSpeed_ == AttemptReplays::watchSpeed) return;
+    shownSpeed_ = AttemptReplays::watchSpeed;
+    lblSpeed->SetText("SPEED " + std::to_string(shownSpeed_) + "X  -  TAB: SPEED  -  ESC: STOP");
+}
