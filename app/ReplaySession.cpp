@@ -71,6 +71,7 @@ ReplaySession::ReplaySession(engine::Engine& engine, Mode mode, std::string path
         AttemptReplays::hasLast = [this] { return lastAttempt_.has_value(); };
     }
     if (mode_ == Mode::Play) {
+        AttemptReplays::playingBack = true;
         engine::Screen::SetSize(replay_->screenWidth, replay_->screenHeight);
         engine::Input::SetScreenSize(replay_->screenWidth, replay_->screenHeight);
     }
@@ -85,6 +86,7 @@ ReplaySession::~ReplaySession() {
         watchStore_.reset();
         std::filesystem::remove_all(watchFolder_, ec);
     }
+    AttemptReplays::playingBack = false;
     if (mode_ == Mode::Live || mode_ == Mode::Record) {
         AttemptReplays::watchLast = nullptr;
         AttemptReplays::saveLast = nullptr;

@@ -15,6 +15,8 @@ struct AttemptReplays {
     // A play-back is showing: the REPLAY badge is up and nothing the level does is kept.
     static inline bool watching = false;
     static inline int watchSpeed = 1;  // 1 or 2 recorded frames per shown frame
+    // A recording given on the command line is playing: the badge is up, without the watch keys.
+    static inline bool playingBack = false;
 
     static bool HasLast() { return hasLast && hasLast(); }
 };

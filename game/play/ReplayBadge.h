@@ -8,6 +8,7 @@ class ReplayBadge : public engine::Component {
 public:
     // Designer-set.
     engine::Ref<engine::GameObject> badge;
+    engine::Ref<engine::GameObject> keys;  // the speed and keys, while the player watches
     engine::Ref<engine::ui::Text> lblSpeed;
 
     void Start() override;

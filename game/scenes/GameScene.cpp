@@ -200,13 +200,16 @@ void WireWinMenu(WinMenu* menu, GameController* controller) {
     click(menu->btnLastNext.get())->onClick.AddListener(controller, &GameController::NextLevel);
 }
 
-// Over the top left corner while a recorded attempt plays back: the badge, its speed and keys.
+// In the top right corner while a recorded attempt plays back: the badge, and under it the speed
+// and the keys while the player watches one of their own attempts.
 void BuildReplayBadge(GameObject* canvas) {
-    GameObject* badge = H::Picture(canvas, "ReplayBadge", "ui_time_badge", kTopLeft, {40, -40}, {560, 150})->gameObject();
-    H::Label(badge, "LblReplay", "REPLAY", kTop, {0, -12}, {520, 70}, 56, {1, 0.35f, 0.3f, 1});
-    engine::ui::Text* speed = H::Label(badge, "LblReplaySpeed", "", kBottom, {0, 14}, {540, 50}, 28);
+    GameObject* badge = H::Picture(canvas, "ReplayBadge", "ui_panel_dark", kTopRight, {-40, -30}, {340, 100})->gameObject();
+    H::Label(badge, "LblReplay", "REPLAY", kCenter, {0, 0}, {320, 80}, 58, {1, 0.4f, 0.35f, 1});
+    GameObject* keys = H::Picture(canvas, "ReplayKeys", "ui_panel_dark", kTopRight, {-40, -140}, {540, 64})->gameObject();
+    engine::ui::Text* speed = H::Label(keys, "LblReplaySpeed", "", kCenter, {0, 0}, {520, 50}, 28);
     auto* shown = badge->AddComponent<ReplayBadge>();
     shown->badge = badge;
+    shown->keys = keys;
     shown->lblSpeed = speed;
 }
 
@@ -249,10 +252,10 @@ void BuildPausePanel(GameObject* canvas, GameController* controller) {
     GameObject* replay = H::Rect(root, "PauseReplayButtons", kCenter, {0, -360}, {820, 100})->gameObject();
     engine::ui::Button* watch = H::ButtonWith(replay, "BtnWatchLast", "ui_button_purple", "", kCenter, {-205, 0}, {400, 96});
     watch->onClick.AddListener(pause, &PauseMenu::WatchLast);
-    H::Label(watch->gameObject(), "LblWatchLast", "WATCH LAST ATTEMPT", kCenter, {0, 2}, {370, 70}, 34);
+    H::Label(watch->gameObject(), "LblWatchLast", "WATCH LAST ATTEMPT", kCenter, {0, 2}, {380, 70}, 29);
     engine::ui::Button* save = H::ButtonWith(replay, "BtnPauseSaveReplay", "ui_button_purple", "", kCenter, {205, 0}, {400, 96});
     save->onClick.AddListener(pause, &PauseMenu::SaveReplay);
-    pause->lblSaveReplay = H::Label(save->gameObject(), "LblPauseSaveReplay", "SAVE REPLAY", kCenter, {0, 2}, {370, 70}, 34);
+    pause->lblSaveReplay = H::Label(save->gameObject(), "LblPauseSaveReplay", "SAVE REPLAY", kCenter, {0, 2}, {380, 70}, 29);
     pause->replayButtons = replay;
     replay->SetActive(false);
     root->SetActive(false);
@@ -365,8 +368,8 @@ void GameScene::Build() {
     H::Picture(canvas, "TimerBadge", "ui_time_badge", kTop, {0, -30}, {270, 86});
     engine::ui::Text* lblTimer = H::Label(canvas, "LblTimer", "00:00", kTop, {28, -33}, {200, 80}, 52);
     // Beside the clock while assist slows the game: its times are not kept.
-    GameObject* assistMark = H::Picture(canvas, "AssistBadge", "ui_time_badge", kTop, {260, -38}, {210, 70})->gameObject();
-    engine::ui::Text* lblAssist = H::Label(assistMark, "LblAssist", "", kCenter, {0, -2}, {190, 60}, 34, {1, 0.85f, 0.3f, 1});
+    GameObject* assistMark = H::Picture(canvas, "AssistBadge", "ui_panel_dark", kTop, {290, -38}, {290, 70})->gameObject();
+    engine::ui::Text* lblAssist = H::Label(assistMark, "LblAssist", "", kCenter, {0, 0}, {270, 56}, 32, {1, 0.85f, 0.3f, 1});
     assistMark->SetActive(false);
 
     engine::ui::Image* bar = H::Picture(canvas, "ProgressBar", "ui_progress_back", kTop, {0, -120}, {800, 40});

@@ -96,10 +96,10 @@ void BuildWinMenu(GameObject& root) {
     GameObject* replay = HudTemplates::Rect(&root, "WinReplayButtons", kCenter, {0, -470}, {700, 100})->gameObject();
     engine::ui::Button* watch = HudTemplates::ButtonWith(replay, "BtnWatch", "ui_button_purple", "", kCenter, {-175, 0}, {330, 96});
     watch->onClick.AddListener(menu, &WinMenu::Watch);
-    HudTemplates::Label(watch->gameObject(), "LblWatch", "WATCH", kCenter, {0, 2}, {300, 70}, 40);
+    HudTemplates::Label(watch->gameObject(), "LblWatch", "WATCH", kCenter, {0, 2}, {310, 70}, 34);
     engine::ui::Button* save = HudTemplates::ButtonWith(replay, "BtnSaveReplay", "ui_button_purple", "", kCenter, {175, 0}, {330, 96});
     save->onClick.AddListener(menu, &WinMenu::SaveReplay);
-    menu->lblSaveReplay = HudTemplates::Label(save->gameObject(), "LblSaveReplay", "SAVE REPLAY", kCenter, {0, 2}, {300, 70}, 40);
+    menu->lblSaveReplay = HudTemplates::Label(save->gameObject(), "LblSaveReplay", "SAVE REPLAY", kCenter, {0, 2}, {310, 70}, 34);
     menu->replayButtons = replay;
     replay->SetActive(false);
 
