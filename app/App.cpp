@@ -4,20 +4,26 @@
 
 #include <stdlib.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <future>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 
+#include "app/LevelCheckProcess.h"
 #include "app/ReplaySession.h"
 #include "app/script/Script.h"
 #include "app/script/ScriptRunner.h"
+#include "engine/ads/AdNetwork.h"
+#include "engine/analytics/AnalyticsService.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClipLibrary.h"
+#include "engine/audio/WavFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
@@ -41,7 +47,10 @@
 #include "game/core/MyPlayerPrefs.h"
 #include "game/core/SaveNotice.h"
 #include "game/level/LevelDump.h"
+#include "game/level/LevelFile.h"
+#include "game/scenes/EditorSession.h"
 #include "game/scenes/GameScene.h"
+#include "game/scenes/LevelEditorScene.h"
 #include "game/scenes/SceneAssets.h"
 #include "game/scenes/Scenes.h"
 
@@ -62,7 +71,34 @@ float RealFrameSeconds() {
     return dt;
 }
 
-// A data folder of its own for one run, removed afterwards, so a check never touches the player's.
+constexpr std::string_view kMixPrefix = "mix:";
+
+// --render-audio NAME: one clip as the game synthesises it, without a window, store or engine.
+int RenderClip(const AppOptions& options) {
+    engine::AudioClipLibrary library;
+    try {
+        library.LoadSynthFolder(std::filesystem::path(options.assetsDir) / "sfx");
+    } catch (const std::exception& e) {
+        engine::Log::Error(e.what());
+        return 1;
+    }
+    const engine::AudioClipPtr clip = library.Find(options.renderAudio);
+    if (!clip) {
+        std::string names;
+        for (const std::string& n : library.names()) names += (names.empty() ? "" : ", ") + n;
+        std::fprintf(stderr, "--render-audio: no clip \"%s\" (clips: %s; or mix:SCENE)\n", options.renderAudio.c_str(), names.c_str());
+        return 2;
+    }
+    std::string error;
+    if (!engine::WavFile::Write(options.audioOut, clip->channels(), clip->frequency(), clip->data(), &error)) {
+        engine::Log::Error(error);
+        return 1;
+    }
+    return 0;
+}
+
+// A data folder of its own for one run, removed afterwards, so a check or a render never touches
+// the player's.
 class ScratchDataFolder {
 public:
     ScratchDataFolder() {
@@ -85,7 +121,8 @@ private:
 // to print; code 0 when the run can go ahead.
 std::pair<int, std::string> BadArguments(const AppOptions& o) {
     if (o.bot && !o.replay.empty()) return {2, "--bot plays the level itself and cannot be combined with --replay"};
-    if (o.bot && !o.level) return {2, "--bot needs the level to play: --level N"};
+    if (o.bot && !o.level && o.levelFile.empty()) return {2, "--bot needs the level to play: --level N or --level-file FILE"};
+    if (o.level && !o.levelFile.empty()) return {2, "--level and --level-file name two levels; give one"};
     if (!o.level) return {0, {}};
     const auto list = GameScene::LoadLevels(std::filesystem::path(o.assetsDir) / "levels");
     if (!list.error.empty()) return {1, list.error};
@@ -98,7 +135,17 @@ std::pair<int, std::string> BadArguments(const AppOptions& o) {
 
 }  // namespace
 
-int RunApp(const AppOptions& options) {
+int RunApp(const AppOptions& given) {
+    AppOptions options = given;
+    const bool renderMix = options.renderAudio.starts_with(kMixPrefix);
+    if (!options.renderAudio.empty() && !renderMix) return RenderClip(options);
+    if (renderMix) {
+        // What a headless run of the scene plays: its frames cover the asked length.
+        options.headless = true;
+        options.scene = options.renderAudio.substr(kMixPrefix.size());
+        options.frames = static_cast<int>(std::ceil(options.seconds / options.frameTime));
+    }
+
     if (!options.dumpLevel.empty()) {
         // The level's own pictures and the game's templates, without a store or a window.
         engine::AtlasBuilder builder;
@@ -148,19 +195,28 @@ int RunApp(const AppOptions& options) {
             return 2;
         }
         const auto list = GameScene::LoadLevels(std::filesystem::path(options.assetsDir) / "levels");
-        if (list.error.empty() && replay->level >= static_cast<int>(list.levels.size())) {
+        if (options.levelFile.empty() && list.error.empty() && replay->level >= static_cast<int>(list.levels.size())) {
             engine::Log::Error(options.replay + ": a replay of level index " + std::to_string(replay->level) +
                                ", which this game does not have");
             return 2;
         }
         const std::string hash = Replay::HashFile(
             (std::filesystem::path(options.assetsDir) / "levels" / GameScene::LevelFileName(replay->level)).string());
-        if (!replay->levelHash.empty() && replay->levelHash != hash) {
+        if (options.levelFile.empty() && !replay->levelHash.empty() && replay->levelHash != hash) {
             engine::Log::Error(options.replay + ": recorded on another version of the file of level index " +
                                std::to_string(replay->level) + " (level hash " + replay->levelHash + ", this one " +
                                hash + "); it would not play the same");
             return 2;
         }
+    }
+    std::shared_ptr<LevelData> levelFile;
+    if (!options.levelFile.empty()) {
+        LevelFile::Result loaded = LevelFile::Load(options.levelFile);
+        if (auto* error = std::get_if<LevelFileError>(&loaded)) {
+            engine::Log::Error(error->message);
+            return 2;
+        }
+        levelFile = std::make_shared<LevelData>(std::move(std::get<LevelData>(loaded)));
     }
     if (options.clock) engine::WallClock::Set(*options.clock);
 
@@ -176,14 +232,14 @@ int RunApp(const AppOptions& options) {
     // Storage first: without a readable device identifier no stored progress can be trusted, so
     // the game stops with the reason instead of starting over on the player's behalf.
     std::optional<ScratchDataFolder> scratch;
-    if (options.bot && options.dataDir.empty()) {
+    if ((options.bot || renderMix) && options.dataDir.empty()) {
         scratch.emplace();
         if (scratch->path().empty()) {
-            engine::Log::Error("no temporary folder for the check's data");
+            engine::Log::Error("no temporary folder for the run's data");
             return 1;
         }
     }
-    std::unique_ptr<engine::PlayerPrefs> prefs;
+    std::unique_ptr<engine::PlayerPrefs> prefs, scratchPrefs;
     std::unique_ptr<engine::SettingsFile> settings;
     std::future<engine::AtlasCache::Result> artJob;
     std::future<void> soundJob;
@@ -216,6 +272,15 @@ int RunApp(const AppOptions& options) {
         if (replay) settings->Override(GameSettings::assistSpeed, std::to_string(replay->speed));
         else if (options.bot) settings->Override(GameSettings::assistSpeed, "100");
         GameSettings::Install(settings.get());
+        if (levelFile) {
+            // A level outside the list has no place in the player's progress: it plays over a
+            // scratch store, made fresh for the run.
+            const auto scratch = data / "editor" / "level-file.db";
+            std::filesystem::create_directories(scratch.parent_path());
+            for (const char* suffix : {"", "-wal", "-shm", ".lock"}) std::filesystem::remove(scratch.string() + suffix);
+            scratchPrefs = std::make_unique<engine::PlayerPrefs>(scratch);
+            engine::PlayerPrefs::SetInstance(scratchPrefs.get());
+        }
         engine::Input::SetStepKeys(GameSettings::ParseKeys(GameSettings::Get(GameSettings::stepKeys)));
 
         // Designer data: shipped files, so a fault here is reported and stops the run. The art and
@@ -229,8 +294,14 @@ int RunApp(const AppOptions& options) {
         engine::Log::Error(e.what());
         return 1;
     }
+    // Analytics lines go to a file of their own beside the store, written off the main thread.
+    engine::AnalyticsService analytics(engine::Platform::DataFolder() / engine::AnalyticsService::kFileName);
+    engine::AnalyticsService::SetCurrent(&analytics);
+
     const bool headless = options.headless || replay || options.bot;
-    engine::Audio::Init(headless ? engine::Audio::Backend::Headless : engine::Audio::Backend::Device);
+    engine::Audio::Init(renderMix  ? engine::Audio::Backend::Capture
+                        : headless ? engine::Audio::Backend::Headless
+                                   : engine::Audio::Backend::Device);
 
     engine::Engine engine;
     // Systems in the order their phases need: the window polls events before input reads them.
@@ -276,11 +347,24 @@ int RunApp(const AppOptions& options) {
         else if (runner) runner->offscreenRenderer = renderer.get();
     }
 
+    // The simulated ad network draws from its own generator, so replays stay exact with any ads.
+    engine::ads::NetworkConfig adsConfig;
+    adsConfig.fill = GameSettings::GetFloat(GameSettings::adsFill, adsConfig.fill);
+    adsConfig.loadDelayMin = GameSettings::GetFloat(GameSettings::adsLoadMin, adsConfig.loadDelayMin);
+    adsConfig.loadDelayMax = GameSettings::GetFloat(GameSettings::adsLoadMax, adsConfig.loadDelayMax);
+    adsConfig.interstitialCountdown = GameSettings::GetFloat(GameSettings::adsInterstitialCountdown, adsConfig.interstitialCountdown);
+    adsConfig.rewardedCountdown = GameSettings::GetFloat(GameSettings::adsRewardedCountdown, adsConfig.rewardedCountdown);
+    adsConfig.seed = options.adsSeed ? *options.adsSeed
+                                     : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    engine::ads::AdNetwork adNetwork(engine, adsConfig);
+
     RegisterScenes();
     const auto mode = replay         ? ReplaySession::Mode::Play
                       : options.bot  ? ReplaySession::Mode::Bot
                       : !options.record.empty() ? ReplaySession::Mode::Record
-                                                : ReplaySession::Mode::Live;
+                      // A player at the window: every attempt is recorded for best runs and watching.
+                      : !headless && !runner ? ReplaySession::Mode::Player
+                                             : ReplaySession::Mode::Live;
     const bool reports = mode == ReplaySession::Mode::Play || mode == ReplaySession::Mode::Bot;
     ReplaySession session(engine, mode, options.record, replay, options.seed);
     if (window) {
@@ -292,8 +376,27 @@ int RunApp(const AppOptions& options) {
         };
     }
 
+    EditorSession::recordNextAttempt = [&session](const std::string& file) { session.RecordNext(file); };
+    EditorSession::startCheck = [assets = options.assetsDir, checker = options.checker](
+                                    const std::filesystem::path& file, std::string& error) -> std::unique_ptr<LevelCheckRun> {
+        std::error_code ec;
+        const std::filesystem::path program = checker.empty() ? std::filesystem::read_symlink("/proc/self/exe", ec) : std::filesystem::path(checker);
+        if (ec) {
+            error = "cannot find the program: " + ec.message();
+            return nullptr;
+        }
+        return LevelCheckProcess::Start(program, std::filesystem::absolute(assets, ec).string(), file, error);
+    };
     std::string first = options.scene.empty() ? engine::SceneManager::NameOf(0) : options.scene;
-    if (options.level || replay) {
+    if (!options.editFile.empty()) {
+        LevelEditorScene::SetEditFile(std::filesystem::path(options.editFile));
+        if (options.scene.empty()) first = EditorSession::kEditorScene;
+    }
+    GameScene::playedLevel = levelFile;
+    if (levelFile) {
+        MyPlayerPrefs::SetValue(MyPlayerPrefs::Variables::CurrentLevel, 0);
+        first = "Game";
+    } else if (options.level || replay) {
         const int level = options.level ? *options.level : replay->level;
         MyPlayerPrefs::SetValue(MyPlayerPrefs::Variables::CurrentLevel, level);
         first = "Game";
@@ -324,6 +427,15 @@ int RunApp(const AppOptions& options) {
     }
 
     int code = 0;
+    if (renderMix) {
+        std::vector<float> mix = engine::Audio::TakeCapture();
+        mix.resize(2 * static_cast<size_t>(std::lround(options.seconds * engine::Audio::kDeviceRate)), 0.0f);
+        std::string error;
+        if (!engine::WavFile::Write(options.audioOut, 2, engine::Audio::kDeviceRate, mix, &error)) {
+            engine::Log::Error(error);
+            code = 1;
+        }
+    }
     if (!options.screenshot.empty()) {
         if (!renderer || !renderer->SaveScreenshot(options.screenshot)) code = 1;
     }
@@ -337,13 +449,20 @@ int RunApp(const AppOptions& options) {
         PrintLine(runner->report());
         code = runner->exitCode();
     }
+    GameScene::playedLevel.reset();
+    LevelEditorScene::SetEditFile(std::nullopt);
+    EditorSession::recordNextAttempt = nullptr;
+    EditorSession::startCheck = nullptr;
     // A headless run (a check, a replay, a script) whose progress was not all kept must not
     // pass as a success.
     if (!prefs->Save() && headless && code == 0) {
         engine::Log::Error("progress could not be saved: " + prefs->LastSaveError());
         code = 1;
     }
+    // The scratch store of a level-file run holds nothing of the player's; saving it only closes the run.
+    if (scratchPrefs) scratchPrefs->Save();
     GameSettings::Install(nullptr);
+    engine::AnalyticsService::SetCurrent(nullptr);
     return code;
 }
 

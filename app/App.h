@@ -22,11 +22,20 @@ struct AppOptions {
     std::optional<int> level;     // play this level index (with a replay or the bot)
     bool bot = false;             // the level checker: a bot plays the level headless, prints its result
     int32_t seed = 1;             // the bot run's seed of the shared random generator
+    std::string levelFile;        // play this level file instead of one of the list (with a replay or the bot)
+    std::string editFile;         // the level editor opens and saves this file
+    std::string checker;          // the program the editor's "Check" runs; empty: this one
     std::string replay;           // play this recording of an attempt headless and print its result
     std::string record;           // save the player's first attempt at a level to this file
     bool ghost = false;           // show the best run's ghost even in a headless run
     std::string script;           // steps to run (ScriptRunner); the exit code is the script's
     std::optional<std::chrono::system_clock::time_point> clock;  // the wall clock at start
+    std::optional<uint64_t> adsSeed;  // the simulated ad network's generator; none: from the clock
+    // Write sound to audioOut (16-bit WAV) and exit: a clip by name, or "mix:SCENE", what a
+    // headless run of that scene plays over `seconds`.
+    std::string renderAudio;
+    std::string audioOut;
+    float seconds = 10;
 };
 
 // Runs the game until it quits or the frame count is reached; returns the process exit code: 2 for

@@ -51,6 +51,11 @@ using V = MyPlayerPrefs::Variables;
 // Frames a play-back stays on its last recorded frame, so its end is seen before the level returns.
 constexpr size_t kWatchGraceFrames = 90;
 
+int32_t ClockSeed() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return static_cast<int32_t>(static_cast<uint32_t>(now ^ (now >> 32)));
+}
+
 }  // namespace
 
 ReplaySession::ReplaySession(engine::Engine& engine, Mode mode, std::string path, std::optional<Replay> replay,
@@ -61,11 +66,20 @@ ReplaySession::ReplaySession(engine::Engine& engine, Mode mode, std::string path
       bestRuns_(engine::Platform::DataFolder() / "replays"),
       replay_(std::move(replay)),
       botSeed_(botSeed) {
+    if (mode_ == Mode::Live) engine::Random::InitState(ClockSeed());
     std::weak_ptr<bool> alive = alive_;
     engine_.sceneLoaded.AddListener([this, alive](engine::Scene& scene) {
-        if (!alive.expired() && scene.name == "Game") OnLevelStart();
+        if (alive.expired()) return;
+        if (scene.name == "Game") {
+            OnLevelStart();
+        } else if (backToLive_) {
+            // Left before the attempt ended (the editor's Esc): nothing worth replaying.
+            recording_active_ = false;
+            backToLive_ = false;
+            mode_ = liveMode_;
+        }
     });
-    if (mode_ == Mode::Live || mode_ == Mode::Record) {
+    if (mode_ == Mode::Player) {
         AttemptReplays::watchLast = [this] { return WatchLast(); };
         AttemptReplays::saveLast = [this] { return SaveLast(); };
         AttemptReplays::hasLast = [this] { return lastAttempt_.has_value(); };
@@ -87,7 +101,7 @@ ReplaySession::~ReplaySession() {
         std::filesystem::remove_all(watchFolder_, ec);
     }
     AttemptReplays::playingBack = false;
-    if (mode_ == Mode::Live || mode_ == Mode::Record) {
+    if (AttemptReplays::hasLast) {
         AttemptReplays::watchLast = nullptr;
         AttemptReplays::saveLast = nullptr;
         AttemptReplays::hasLast = nullptr;
@@ -100,7 +114,8 @@ std::string ReplaySession::LevelHash(int index) {
 
 void ReplaySession::ShowGhost(int level) {
     Ghost* ghost = Ghost::instance;
-    if (!ghost || !GameSettings::GhostOn()) return;
+    const GameController* controller = GameController::instance;
+    if (!ghost || !GameSettings::GhostOn() || (controller && controller->testLevel)) return;
     if (auto best = bestRuns_.Load(level, levelHash_)) {
         engine::Log::Info("ghost of the best run: " + std::to_string(best->poses.size()) + " steps");
         ghost->Show(std::make_shared<const GhostTrack>(std::move(best->poses)));
@@ -112,10 +127,16 @@ void ReplaySession::OnLevelStart() {
         // The play-back's level start: its own seed, no recording, no ghost.
         watchStarted_ = true;
         recording_active_ = false;
-        engine::Random::InitState(watch_->seed);
+        const int32_t seed = watch_->seed;
+        engine::Random::InitState(seed);
+        if (GameController* level = GameController::instance)
+            level->startHooksDone.AddListener([seed] { engine::Random::InitState(seed); });
         return;
     }
-    const bool once = mode_ == Mode::Play || mode_ == Mode::Bot;
+    // A live run keeps the shared generator as the run seeded it (a script's seed holds across
+    // levels); a player's attempts, recordings and their replays seed it per attempt.
+    if (mode_ == Mode::Live) return;
+    const bool once = mode_ != Mode::Player;
     if (started_ && once) return;  // one attempt: the first level start
     started_ = true;
     startTime_ = engine::Time::timeAsDouble();
@@ -125,13 +146,17 @@ void ReplaySession::OnLevelStart() {
     } else if (mode_ == Mode::Bot) {
         seed = botSeed_;
     } else {
-        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-        seed = static_cast<int32_t>(static_cast<uint32_t>(now ^ (now >> 32)));
+        seed = ClockSeed();
     }
     engine::Random::InitState(seed);
+    // Again once the level's start hooks have run: an offer or an owed ad may draw from the shared
+    // generator there, and the level must not depend on whether one did.
+    if (GameController* level = GameController::instance) level->startHooksDone.AddListener([seed] { engine::Random::InitState(seed); });
     const int levelIndex = MyPlayerPrefs::GetValue(MyPlayerPrefs::Variables::CurrentLevel, 0);
-    levelHash_ = LevelHash(levelIndex);
-    if (!once) {
+    // A level file played from the editor has no shipped file to name: its hash stays unknown.
+    const GameController* played = GameController::instance;
+    levelHash_ = played && played->testLevel ? std::string{} : LevelHash(levelIndex);
+    if (mode_ == Mode::Player || (mode_ == Mode::Record && !recorded_)) {
         recording_ = Replay{};
         recording_.level = levelIndex;
         recording_.seed = seed;
@@ -143,13 +168,15 @@ void ReplaySession::OnLevelStart() {
         recording_.frameTimes.push_back(lastFrameSeconds_);
         frame_ = 1;
         recording_active_ = true;
+    }
+    if (mode_ == Mode::Player) {
         startValues_.clear();
         const std::string skin = MyPlayerPrefs::HasKey(V::SelectedSkin) ? MyPlayerPrefs::GetValue(V::SelectedSkin, "") : "";
         const std::pair<V, std::string> keys[] = {{V::Balance, ""}, {V::PrevLevel, ""}, {V::SelectedSkin, ""}, {V::IsSkinOpened, skin}};
         for (const auto& [key, sub] : keys)
             if (MyPlayerPrefs::HasKey(key, sub)) startValues_.push_back({key, sub, MyPlayerPrefs::GetValue(key, "", sub)});
     }
-    ShowGhost(levelIndex);
+    ShowGhost(levelIndex);  // when ghosts are on: a headless run asks for them with --ghost
     GameController* level = GameController::instance;
     if (!level) {
         if (once) End("result: no level controller in the level scene");
@@ -172,14 +199,8 @@ void ReplaySession::AttemptEnded(bool finished) {
     if (finished && level) recording_.finishTime = level->time;
     lastAttemptSeconds_ = level ? level->time : 0;
     if (Ghost::instance) recording_.poses = Ghost::instance->recorded();
-    if (mode_ == Mode::Record && !recorded_) {
-        recorded_ = true;
-        std::string error;
-        if (recording_.Save(path_, &error)) engine::Log::Info("recorded the attempt in " + path_);
-        else engine::Log::Error("could not save the recording: " + error);
-    }
-    // The kept best run counts the game seconds of a full-speed run only.
-    if (finished && level && !level->assisted() && bestRuns_.Offer(recording_))
+    // The kept best run counts the game seconds of a full-speed run of a shipped level only.
+    if (finished && level && !level->assisted() && !level->testLevel && bestRuns_.Offer(recording_))
         engine::Log::Info("a new best run of level " + std::to_string(recording_.level + 1) + " kept in " +
                           bestRuns_.PathFor(recording_.level).string());
     lastAttempt_ = std::move(recording_);
@@ -188,7 +209,7 @@ void ReplaySession::AttemptEnded(bool finished) {
 }
 
 void ReplaySession::OnFinished() {
-    if (mode_ == Mode::Live || mode_ == Mode::Record) {
+    if (mode_ == Mode::Player) {
         AttemptEnded(true);
         return;
     }
@@ -198,7 +219,7 @@ void ReplaySession::OnFinished() {
 }
 
 void ReplaySession::OnDied() {
-    if (mode_ == Mode::Live || mode_ == Mode::Record) {
+    if (mode_ == Mode::Player) {
         AttemptEnded(false);
         return;
     }
@@ -214,6 +235,19 @@ void ReplaySession::End(std::string line) {
     if (done_) return;
     done_ = true;
     result_ = std::move(line);
+    if (mode_ == Mode::Record && recording_active_) {
+        recording_active_ = false;
+        recorded_ = true;
+        if (Ghost::instance) recording_.poses = Ghost::instance->recorded();
+        std::string error;
+        if (recording_.Save(path_, &error)) engine::Log::Info("recorded the attempt in " + path_ + " (" + result_ + ")");
+        else engine::Log::Error("could not save the recording: " + error);
+        if (backToLive_) {
+            backToLive_ = false;
+            mode_ = liveMode_;
+            done_ = false;
+        }
+    }
     if (mode_ != Mode::Play || path_.empty()) return;
     // The attempt as played here: on this level file, with the worm's poses, so it can serve as a
     // best run or be shared.
@@ -225,6 +259,17 @@ void ReplaySession::End(std::string line) {
     std::string error;
     if (played.Save(path_, &error)) engine::Log::Info("recorded the attempt played back in " + path_);
     else engine::Log::Error("could not save the recording: " + error);
+}
+
+void ReplaySession::RecordNext(std::string path) {
+    if (mode_ != Mode::Live && mode_ != Mode::Player) return;
+    liveMode_ = mode_;
+    mode_ = Mode::Record;
+    path_ = std::move(path);
+    started_ = false;
+    recorded_ = false;
+    done_ = false;
+    backToLive_ = true;
 }
 
 float ReplaySession::FeedRecorded(const Replay& r, size_t& nextEvent, size_t& frame) {
@@ -261,7 +306,8 @@ float ReplaySession::BeforeFrame(float frameSeconds) {
         if (watchFrame_ >= watch_->frameTimes.size() && ++watchGrace_ >= kWatchGraceFrames) stopWatch_ = true;
         return FeedRecorded(*watch_, watchEvent_, watchFrame_);
     }
-    if (mode_ == Mode::Record || mode_ == Mode::Live) {
+    if (mode_ == Mode::Live) return frameSeconds;
+    if (mode_ == Mode::Record || mode_ == Mode::Player) {
         lastFrameSeconds_ = frameSeconds;
         // An attempt left running for days is not kept: a recording holds kMaxFrames at most.
         if (recording_active_ && (recording_.frameTimes.size() >= Replay::kMaxFrames ||
@@ -283,7 +329,7 @@ float ReplaySession::BeforeFrame(float frameSeconds) {
 }
 
 bool ReplaySession::WatchLast() {
-    if (watching_ || !lastAttempt_ || (mode_ != Mode::Live && mode_ != Mode::Record)) return false;
+    if (watching_ || !lastAttempt_ || mode_ != Mode::Player) return false;
     std::string pattern = (std::filesystem::temp_directory_path() / "inchworm-watch-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
         engine::Log::Error("no temporary folder to watch the attempt in");
@@ -381,7 +427,7 @@ std::string ReplaySession::SaveLast() {
 }
 
 void ReplaySession::Observe(const SDL_Event& e) {
-    if ((mode_ != Mode::Record && mode_ != Mode::Live) || !recording_active_) return;
+    if ((mode_ != Mode::Record && mode_ != Mode::Player) || !recording_active_) return;
     const int w = engine::Screen::width(), h = engine::Screen::height();
     const float scale = CanvasScale(w, h);
     // frame_ counts the recorded frames, this one included.

@@ -25,9 +25,11 @@ namespace inchworm {
 
 class ReplaySession {
 public:
-    enum class Mode { Live, Record, Play, Bot };
+    enum class Mode { Live, Player, Record, Play, Bot };
 
-    // Live: seeds each level start from the clock. Record: also writes the first attempt to
+    // Live: seeds the run once from the clock (a script's own seed holds across levels). Player (a
+    // player's window run): seeds each level start from the clock and records every attempt for
+    // the best runs, the ghost and watching. Record: also writes the first attempt to
     // `path`. Play: feeds `replay` and reports the result line; with a `path`, writes the attempt
     // played back there with its pose track and level hash. Bot: seeds the level start with
     // `botSeed`, lets a WormBot play it (LevelBot) and reports the result line.
@@ -42,8 +44,10 @@ public:
     float BeforeFrame(float frameSeconds);
     // Every window event, in Record mode, before the input layer sees it.
     void Observe(const SDL_Event& event);
+    // Live and Player modes: records the next attempt (from the next level start) to `path`, then goes on live.
+    void RecordNext(std::string path);
 
-    // Live and Record: the last attempt that ended, played back in the level scene through the
+    // Player: the last attempt that ended, played back in the level scene through the
     // same path as Play, over a scratch store (nothing the play-back does is kept); false when
     // there is none. Esc stops it, Tab switches 1x and 2x; the player's own input is not fed.
     bool WatchLast();
@@ -66,7 +70,7 @@ public:
 
     // The level hash of the shipped file of level `index` (empty when it cannot be read).
     static std::string LevelHash(int index);
-    // The last attempt that ended (at the flag or a death) in Live or Record mode.
+    // The last attempt that ended (at the flag or a death) in Player mode.
     const std::optional<Replay>& lastAttempt() const { return lastAttempt_; }
 
 private:
@@ -102,6 +106,8 @@ private:
     std::filesystem::path watchFolder_;
     std::unique_ptr<engine::PlayerPrefs> watchStore_;
     engine::PlayerPrefs* realStore_ = nullptr;
+    bool backToLive_ = false;  // a RecordNext recording: live again once it is saved
+    Mode liveMode_ = Mode::Live;  // the mode a RecordNext recording goes back to
     std::optional<Replay> replay_;
     int32_t botSeed_ = 1;
     size_t nextEvent_ = 0;

@@ -22,16 +22,27 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", o.screenshot, "Save the last frame as this PNG (with --frames; offscreen when headless)");
     cli.add_option("--dump-level", o.dumpLevel, "Build this level file headless, print its objects as JSON lines, exit");
     cli.add_option("--level", o.level, "Play this level index (zero-based)")->check(CLI::NonNegativeNumber);
+    cli.add_option("--level-file", o.levelFile, "Play this level file instead of one of the level list (with --replay or --bot)");
+    cli.add_option("--edit", o.editFile, "Open this level file in the level editor (--scene LevelEditor); Save writes it");
     cli.add_option("--replay", o.replay, "Play this recorded attempt headless and print its result");
     cli.add_option("--record", o.record,
                    "Save your first attempt at a level to this file (with --replay: the attempt played back, with its poses)");
     cli.add_flag("--ghost", o.ghost, "Show the level's best run as a ghost in a headless run, a replay or a check");
+    cli.add_option("--ads-seed", o.adsSeed, "Seed of the simulated ad network's own random generator");
+    cli.add_option("--render-audio", o.renderAudio,
+                   "Write an effect or music clip (NAME), or what a headless run of a scene plays (mix:SCENE), as a WAV file, and exit");
+    cli.add_option("--out", o.audioOut, "The WAV file --render-audio writes");
+    cli.add_option("--seconds", o.seconds, "Length of a --render-audio mix:SCENE")->check(CLI::Range(0.1f, 600.0f))->capture_default_str();
     cli.add_flag("--bot", o.bot,
-                 "Check a level: the bot plays --level N headless and prints its result; exit 0 only when it reaches the flag");
+                 "Check a level: the bot plays --level N (or --level-file FILE) headless and prints its result; exit 0 only when it reaches the flag");
     auto* seed = cli.add_option("--seed", o.seed, "Seed of the shared random generator for --bot (default 1)");
     std::string clock;
     cli.add_option("--clock", clock, "Set the wall clock at start (ISO-8601, e.g. 2024-05-01T12:00:00Z)");
     CLI11_PARSE(cli, argc, argv);
+    if (o.renderAudio.empty() != o.audioOut.empty()) {
+        std::fprintf(stderr, "--render-audio and --out go together\n");
+        return 2;
+    }
     if (seed->count() > 0 && !o.bot) {
         std::fprintf(stderr, "--seed is for --bot runs (a replay carries its own seed)\n");
         return 2;

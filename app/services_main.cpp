@@ -3,6 +3,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   std::string db;
   std::string gameKey = "inchworm";
   int seedPlayers = 200;
+  int dbConnections = 64;
   app.add_option("--host", config.host, "Address to listen on")->capture_default_str();
   app.add_option("--port", config.port, "Port to listen on (0: any free port)")
       ->check(CLI::Range(0, 65535))
@@ -41,7 +43,12 @@ int main(int argc, char** argv) {
   app.add_option("--assets", assets, "Folder of the sample ads settings, name list and promotion pictures")
       ->capture_default_str();
   app.add_option("--data-dir", dataDir, "Folder of the database and the generated pictures")->capture_default_str();
-  app.add_option("--db", db, "SQLite database file (default: DATA-DIR/services.db)");
+  app.add_option("--db", db,
+                 "SQLite database file (default: DATA-DIR/services.db), or a PostgreSQL address "
+                 "postgresql://... (the password comes from PGPASSWORD or ~/.pgpass)");
+  app.add_option("--db-connections", dbConnections, "PostgreSQL connections at most (one per thread at most)")
+      ->check(CLI::Range(1, 1024))
+      ->capture_default_str();
   app.add_option("--ads-settings", config.adsSettingsFile, "Ads settings XML file (default: ASSETS/ads/settings.xml)");
   app.add_option("--promo-dir", config.promoDir,
                  "Folder of promotion pictures (default: samples painted into DATA-DIR/promo)");
@@ -49,10 +56,19 @@ int main(int argc, char** argv) {
   app.add_option("--seed-players", seedPlayers, "Generated players for a game key that has none")
       ->check(CLI::Range(0, 100000))
       ->capture_default_str();
-  app.add_option("--threads", config.threads, "Worker threads (one per open connection)")
+  app.add_option("--threads", config.threads, "Threads serving connections (each serves many)")
       ->check(CLI::Range(1, 1024))
       ->capture_default_str();
+  app.add_flag("--reuse-port", config.reusePort,
+               "Share the port with other instances started with this flag (SO_REUSEPORT)");
   CLI11_PARSE(app, argc, argv);
+
+  // Each open connection takes a descriptor: allow as many as the system lets this process have.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
 
   // Signals are taken by sigwait below; every thread started from here on inherits the mask.
   sigset_t stopSignals;
@@ -70,7 +86,9 @@ int main(int argc, char** argv) {
       services::PromoPictures::EnsureSamples(config.promoDir);
     }
 
-    services::LeaderboardStore store(db);
+    std::unique_ptr<services::LeaderboardStore> opened =
+        services::OpenLeaderboardStore(db, std::min(dbConnections, config.threads));
+    services::LeaderboardStore& store = *opened;
     const auto names = services::NameList::Read((std::filesystem::path(assets) / "names/nicknames.txt").string());
     if (const int added = store.Seed(gameKey, names, seedPlayers); added > 0) {
       std::cerr << "seeded " << added << " players for game key " << gameKey << "\n";
@@ -79,8 +97,7 @@ int main(int argc, char** argv) {
     services::RequestLog log(stderr);
     services::ServicesServer server(store, config, log);
     const int port = server.Bind();
-    std::cerr << "inchworm-services listening on http://" << config.host << ":" << port << " (database " << db
-              << ")\n";
+    std::cerr << "inchworm-services listening on http://" << config.host << ":" << port << " (" << store.Description() << ")\n";
     std::thread serving([&] { server.Run(); });
     int signal = 0;
     sigwait(&stopSignals, &signal);

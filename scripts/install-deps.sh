@@ -6,7 +6,9 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev libasound2-dev
   libbox2d-dev libsqlite3-dev libpugixml-dev nlohmann-json3-dev
   libcurl4-openssl-dev libcpp-httplib-dev libcli11-dev libcairo2-dev libpng-dev libzstd-dev
+  libpq-dev postgresql
   fonts-dejavu-core libegl-mesa0 libgl1-mesa-dri
+  libboost-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev wrk
 )
 missing=()

@@ -124,6 +124,8 @@ Reply LeaderboardProtocol::Answer(const std::multimap<std::string, std::string>&
     throw BadRequest{"unknown action"};
   } catch (const BadRequest& bad) {
     return {400, bad.reason + "\n", {}};
+  } catch (const StoreUnavailable& e) {
+    return {503, "the database is unavailable, try again later\n", e.what()};
   } catch (const std::runtime_error& e) {
     return {500, "storage error\n", e.what()};
   }

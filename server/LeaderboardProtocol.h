@@ -4,7 +4,8 @@
 //
 // Answers: lines are separated by a line feed, with none after the last line, and fields by ";".
 // Single values ("user", "change_name", "get_score", "0") are the bare value. A refused request
-// answers 400 with a one-line reason; a storage failure 500.
+// answers 400 with a one-line reason; a storage failure 500; a database that cannot be reached at
+// the moment 503.
 
 #include <map>
 #include <string>

@@ -1,10 +1,9 @@
 #pragma once
-// Nicknames and scores per game key, kept in one SQLite file (WAL journal) and mirrored in memory.
-// The file is the durable store; every read is answered from memory. The store holds the file
-// exclusively while it exists, so no other writer can put the two out of step.
-// Safe to use from many threads at once: reads share a lock; a write holds it alone, changes the
-// file first and memory only after the file accepted the change, so a failed write changes nothing.
-// Storage failures throw std::runtime_error.
+// Nicknames and scores per game key: what the leaderboard protocol asks of its storage. Two stores
+// answer it: SqliteLeaderboardStore (one file, mirrored in memory, held by one process) and
+// PostgresLeaderboardStore (a shared database server, so that several processes can serve one list).
+// Both are safe to use from many threads at once. Storage failures throw std::runtime_error;
+// StoreUnavailable when the database cannot be reached at the moment (worth trying again later).
 //
 // Places on a game's list count from 1, best score first; equal scores share the best place among
 // them (1 + the number of players with a strictly higher score). Lists with equal scores put the
@@ -12,13 +11,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <shared_mutex>
+#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
-
-#include "server/GameList.h"
 
 namespace services {
 
@@ -28,61 +24,64 @@ struct PlayerEntry {
   std::int64_t place = 0;  // on the game's list, from 1
 };
 
+class StoreUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class LeaderboardStore {
  public:
-  // Opens or creates the database file and reads it into memory; throws when it cannot (also when
-  // another store, in this process or another, holds the file).
-  explicit LeaderboardStore(const std::string& path);
-  ~LeaderboardStore();
-  LeaderboardStore(const LeaderboardStore&) = delete;
-  LeaderboardStore& operator=(const LeaderboardStore&) = delete;
+  virtual ~LeaderboardStore() = default;
 
   // Registers `name`, or a free variant of it (a number appended, the name shortened to keep 32
   // characters) when it is taken; answers the registered name.
-  std::string Register(std::string_view game, std::string_view name);
+  virtual std::string Register(std::string_view game, std::string_view name) = 0;
   // Renames the player `oldName` to `newName` and answers the name now held: `newName`, or
   // `oldName` when `newName` belongs to someone else. An unknown `oldName` registers `newName`.
-  std::string ChangeName(std::string_view game, std::string_view oldName, std::string_view newName);
+  virtual std::string ChangeName(std::string_view game, std::string_view oldName, std::string_view newName) = 0;
 
   // Up to `count` players chosen at random, never `exclude`.
-  std::vector<PlayerEntry> RandomPlayers(std::string_view game, std::string_view exclude, int count);
+  virtual std::vector<PlayerEntry> RandomPlayers(std::string_view game, std::string_view exclude, int count) = 0;
   // The best `count` players, best first (places left at 0: the list order gives them).
-  std::vector<PlayerEntry> Top(std::string_view game, int count);
+  virtual std::vector<PlayerEntry> Top(std::string_view game, int count) = 0;
   // The player's score and place; an unknown player has score 0 and the place a score of 0 would get.
-  PlayerEntry Rating(std::string_view game, std::string_view name);
+  virtual PlayerEntry Rating(std::string_view game, std::string_view name) = 0;
   // The player's score; 0 for an unknown player.
-  std::int64_t Score(std::string_view game, std::string_view name);
+  virtual std::int64_t Score(std::string_view game, std::string_view name) = 0;
 
   // Sets the score, registering an unknown player.
-  void SetScore(std::string_view game, std::string_view name, std::int32_t score);
+  virtual void SetScore(std::string_view game, std::string_view name, std::int32_t score) = 0;
   // Adds to the score, registering an unknown player with 0 first. Answers false, changing
   // nothing, when the sum would leave the 32-bit range.
-  bool AddScore(std::string_view game, std::string_view name, std::int32_t points);
+  virtual bool AddScore(std::string_view game, std::string_view name, std::int32_t points) = 0;
 
-  std::int64_t PlayerCount(std::string_view game);
+  virtual std::int64_t PlayerCount(std::string_view game) = 0;
   // Gives a game key without players `count` generated players: names drawn from `names` (free
   // variants when a name repeats), random scores. Answers the number added (0 when the key has
   // players already).
-  int Seed(std::string_view game, const std::vector<std::string>& names, int count);
+  virtual int Seed(std::string_view game, const std::vector<std::string>& names, int count) = 0;
 
- private:
-  struct Connection;
-  struct KeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-
-  void Load();
-  // The game's list, or nullptr when it has no players. The caller holds the lock.
-  const GameList* Find(std::string_view game) const;
-  GameList* Find(std::string_view game);
-  // Stores a new player with a free name, then lists it; answers its registration number. The
-  // caller holds the lock alone.
-  std::int64_t Insert(std::string_view game, std::string_view name, std::int64_t score);
-
-  std::unique_ptr<Connection> db_;
-  mutable std::shared_mutex mutex_;
-  std::unordered_map<std::string, GameList, KeyHash, std::equal_to<>> games_;
+  // Where the data lives, for log lines (never a password).
+  virtual std::string Description() const = 0;
 };
+
+// `db` names the store: a PostgreSQL connection URI ("postgresql://..." or "postgres://...") or else
+// a SQLite file. `connections` bounds the PostgreSQL connections held at once.
+std::unique_ptr<LeaderboardStore> OpenLeaderboardStore(const std::string& db, int connections);
+bool IsPostgresAddress(std::string_view db);
+
+// Shared by the stores so that both hand out names and seeds alike.
+inline constexpr int kNameVariantAttempts = 48;
+// The `attempt`-th candidate for a free variant of a taken `name`: short numbers first, longer ones
+// once many variants of the name exist.
+std::string NameVariant(std::string_view name, int attempt);
+struct SeedPlayer {
+  std::string name;
+  std::int32_t score = 0;
+};
+// Up to `count` distinct registration numbers from 1..`players`, uniformly at random, never `skip`.
+std::vector<std::int64_t> PickNumbers(std::int64_t players, std::int64_t skip, int count);
+// `count` players with names drawn from the valid ones of `names` (none when there is none).
+std::vector<SeedPlayer> DrawSeedPlayers(const std::vector<std::string>& names, int count);
 
 }  // namespace services

@@ -1,24 +1,39 @@
 #include "server/ServicesServer.h"
 
-#include <httplib.h>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 
 #include <sys/socket.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace services {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
 namespace {
 
 constexpr std::uintmax_t kMaxSettingsBytes = 1u << 20;
 constexpr std::uintmax_t kMaxPictureBytes = 16u << 20;
-constexpr std::size_t kMaxBodyBytes = 4096;  // requests are GETs; a body is never needed
-
-// The detail of a failure, handed from a handler to the request log on the same thread.
-thread_local std::string tlsNote;
+constexpr std::size_t kMaxBodyBytes = 4096;           // requests are GETs; a body is never needed
+constexpr std::size_t kMaxRequestLineBytes = 8192;    // longer: 414
+constexpr std::size_t kMaxHeaderBytes = 16384;        // request line and header fields together
+constexpr std::size_t kMaxPromoNameChars = 64;
+constexpr const char* kText = "text/plain; charset=utf-8";
+constexpr std::string_view kLeaderboardPath = "/multiplayer/multiLeaderboard.php";
 
 // The whole file, or nothing when it is missing, unreadable or larger than `limit`.
 std::optional<std::string> ReadFile(const std::filesystem::path& path, std::uintmax_t limit) {
@@ -42,114 +57,362 @@ std::optional<std::filesystem::path> Inside(const std::filesystem::path& dir, co
   return target;
 }
 
-}  // namespace
-
-ServicesServer::ServicesServer(LeaderboardStore& store, ServicesConfig config, RequestLog& log)
-    : config_(std::move(config)), protocol_(store), log_(log), http_(std::make_unique<httplib::Server>()) {
-  const auto threads = static_cast<std::size_t>(std::max(1, config_.threads));
-  http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  http_->set_tcp_nodelay(true);
-  http_->set_keep_alive_max_count(100000);
-  http_->set_keep_alive_timeout(5);
-  http_->set_read_timeout(5, 0);
-  http_->set_write_timeout(5, 0);
-  http_->set_payload_max_length(kMaxBodyBytes);
-  // The library listens with a backlog of 5, which drops the SYNs of a burst of clients (each
-  // then waits a second to retry); the listening socket is noted here to widen it after Bind.
-  http_->set_socket_options([this](int sock) {
-    const int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    listenSocket_ = sock;
-  });
-  Routes();
+int Hex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
 }
 
-ServicesServer::~ServicesServer() = default;
+void AppendUtf8(std::string& out, unsigned cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0xD800 || cp >= 0xE000) {  // a lone surrogate gives nothing
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
 
-void ServicesServer::Routes() {
-  http_->Get("/multiplayer/multiLeaderboard.php", [this](const httplib::Request& req, httplib::Response& res) {
-    Reply reply = protocol_.Answer(req.params);
-    res.status = reply.status;
-    res.set_content(std::move(reply.body), "text/plain; charset=utf-8");
-    tlsNote = std::move(reply.note);
+// The value of `digits` hex digits at `at`, or -1.
+int HexAt(std::string_view s, std::size_t at, std::size_t digits) {
+  if (at + digits > s.size()) return -1;
+  int v = 0;
+  for (std::size_t k = 0; k < digits; ++k) {
+    const int h = Hex(s[at + k]);
+    if (h < 0) return -1;
+    v = v * 16 + h;
+  }
+  return v;
+}
+
+// Percent-decoding as the game's clients have always been answered: "%XX" is a byte, "%uXXXX" a
+// code point in UTF-8, "+" a blank in query arguments; a "%" without hex digits stays as it is.
+std::string Decode(std::string_view s, bool plusIsSpace) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 1 < s.size()) {
+      const bool wide = s[i + 1] == 'u';
+      if (const int v = wide ? HexAt(s, i + 2, 4) : HexAt(s, i + 1, 2); v >= 0) {
+        if (wide) {
+          AppendUtf8(out, static_cast<unsigned>(v));
+        } else {
+          out += static_cast<char>(v);
+        }
+        i += wide ? 5 : 2;
+        continue;
+      }
+    }
+    out += plusIsSpace && s[i] == '+' ? ' ' : s[i];
+  }
+  return out;
+}
+
+// Splits on `sep`, dropping empty pieces and blanks or tabs at either end of each.
+template <class F>
+void Split(std::string_view s, char sep, F&& piece) {
+  std::size_t begin = 0;
+  while (begin <= s.size()) {
+    std::size_t end = s.find(sep, begin);
+    if (end == std::string_view::npos) end = s.size();
+    std::string_view p = s.substr(begin, end - begin);
+    while (!p.empty() && (p.front() == ' ' || p.front() == '\t')) p.remove_prefix(1);
+    while (!p.empty() && (p.back() == ' ' || p.back() == '\t')) p.remove_suffix(1);
+    if (!p.empty()) piece(p);
+    begin = end + 1;
+  }
+}
+
+// Query arguments by decoded key; a key may repeat. An argument written twice alike counts once.
+std::multimap<std::string, std::string> ParseQuery(std::string_view query) {
+  std::multimap<std::string, std::string> params;
+  std::set<std::string_view> seen;
+  Split(query, '&', [&](std::string_view kv) {
+    if (!seen.insert(kv).second) return;
+    std::string_view key, value;
+    bool first = true;
+    Split(kv, '=', [&](std::string_view part) {
+      if (first) {
+        key = part;
+        first = false;
+      } else {
+        value = part;
+      }
+    });
+    if (!key.empty()) params.emplace(Decode(key, true), Decode(value, true));
   });
+  return params;
+}
 
-  http_->Get("/ads/settings", [this](const httplib::Request&, httplib::Response& res) {
-    if (auto xml = ReadFile(config_.adsSettingsFile, kMaxSettingsBytes)) {
-      res.set_content(std::move(*xml), "application/xml; charset=utf-8");
+// "/promo/<name>.png" with 1 to 64 letters, digits, "-" and "_" (no "/" or "." can leave the folder).
+std::optional<std::string> PromoName(std::string_view path) {
+  constexpr std::string_view prefix = "/promo/", suffix = ".png";
+  if (!path.starts_with(prefix) || !path.ends_with(suffix)) return std::nullopt;
+  const std::string_view name = path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
+  if (path.size() < prefix.size() + suffix.size() || name.empty() || name.size() > kMaxPromoNameChars) return std::nullopt;
+  for (char c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return std::nullopt;
+  }
+  return std::string(name);
+}
+
+struct Answer {
+  int status = 200;
+  std::string body;
+  const char* type = kText;
+  std::string note;
+};
+
+std::string Refusal(int status) {
+  const char* what = status == 404 ? "not found" : status == 414 ? "request line too long" : "refused";
+  return std::string(what) + " (HTTP " + std::to_string(status) + ")\n";
+}
+
+}  // namespace
+
+struct ServicesServer::Impl {
+  Impl(LeaderboardStore& store, ServicesConfig c, RequestLog& log)
+      : config(std::move(c)), protocol(store), log(log), acceptor(io), retry(io) {}
+
+  Answer Route(std::string_view path, const std::multimap<std::string, std::string>& query) const;
+  void Accept();
+  void Finished();
+
+  ServicesConfig config;
+  LeaderboardProtocol protocol;
+  RequestLog& log;
+  asio::io_context io;
+  tcp::acceptor acceptor;
+  asio::steady_timer retry;
+  std::atomic<bool> stopRequested{false};
+  std::atomic<bool> running{false};
+  std::atomic<int> answering{0};  // requests taken in and not yet answered
+};
+
+Answer ServicesServer::Impl::Route(std::string_view path, const std::multimap<std::string, std::string>& query) const {
+  if (path == kLeaderboardPath) {
+    Reply reply = protocol.Answer(query);
+    return {reply.status, std::move(reply.body), kText, std::move(reply.note)};
+  }
+  if (path == "/ads/settings") {
+    if (auto xml = ReadFile(config.adsSettingsFile, kMaxSettingsBytes)) {
+      return {200, std::move(*xml), "application/xml; charset=utf-8", {}};
+    }
+    return {404, "no ads settings\n", kText, "ads settings file missing, unreadable or too large"};
+  }
+  if (auto name = PromoName(path)) {
+    const std::filesystem::path dir(config.promoDir);
+    if (!config.promoDir.empty()) {
+      if (auto file = Inside(dir, dir / (*name + ".png"))) {
+        if (auto png = ReadFile(*file, kMaxPictureBytes)) return {200, std::move(*png), "image/png", {}};
+      }
+    }
+    return {404, "no such picture\n", kText, {}};
+  }
+  return {404, Refusal(404), kText, {}};
+}
+
+// One client connection: reads a request, answers it, and again while the client keeps it alive.
+class ServicesServer::Connection : public std::enable_shared_from_this<Connection> {
+ public:
+  Connection(Impl& server, tcp::socket socket) : server_(server), stream_(std::move(socket)) {
+    beast::error_code ec;
+    const auto remote = stream_.socket().remote_endpoint(ec);
+    if (!ec) peer_ = remote.address().to_string();
+    stream_.socket().set_option(tcp::no_delay(true), ec);
+  }
+
+  void Start() { WaitForRequest(); }
+
+ private:
+  // The idle timeout runs until the first byte of the next request; the read timeout from there.
+  void WaitForRequest() {
+    if (server_.stopRequested) return Close();
+    parser_.emplace();
+    parser_->header_limit(kMaxHeaderBytes);
+    parser_->body_limit(kMaxBodyBytes);
+    if (buffer_.size() > 0) return ReadRequest();  // the client sent it already (pipelining)
+    stream_.expires_after(server_.config.idleTimeout);
+    stream_.async_read_some(buffer_.prepare(4096),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                              if (ec) return self->Close();
+                              self->buffer_.commit(n);
+                              self->ReadRequest();
+                            });
+  }
+
+  void ReadRequest() {
+    stream_.expires_after(server_.config.readTimeout);
+    http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      self->OnRequest(ec);
+    });
+  }
+
+  void OnRequest(beast::error_code ec) {
+    if (ec == http::error::end_of_stream || ec == http::error::partial_message || ec == beast::error::timeout ||
+        ec == asio::error::operation_aborted || ec == asio::error::connection_reset || ec == asio::error::eof) {
+      return Close();
+    }
+    ++server_.answering;
+    if (ec) {
+      // Refused before it was complete: the connection is not worth keeping.
+      const int status = ec == http::error::body_limit ? 413 : ec == http::error::header_limit && RequestLineTooLong() ? 414 : 400;
+      return Send({status, Refusal(status), kText, {}}, {}, {}, false, false);
+    }
+    const auto& req = parser_->get();
+    const std::string_view target(req.target().data(), req.target().size());
+    const std::size_t q = target.find('?');
+    const std::string path = Decode(target.substr(0, q), false);
+    // Only the leaderboard reads its query; the other routes ignore theirs.
+    const bool leaderboard = path == kLeaderboardPath;
+    const auto params = leaderboard && q != std::string_view::npos ? ParseQuery(target.substr(q + 1))
+                                                                   : std::multimap<std::string, std::string>();
+    const bool head = req.method() == http::verb::head;
+    const std::string method(req.method_string());
+    Answer answer;
+    if (method.size() + 1 + target.size() + 9 > kMaxRequestLineBytes) {  // "GET /... HTTP/1.1"
+      answer = {414, Refusal(414), kText, {}};
+    } else if (req.method() == http::verb::get || head) {
+      try {
+        answer = server_.Route(path, params);
+      } catch (const std::exception& e) {
+        // Nothing a request does may take the server down with it.
+        answer = {500, "internal error\n", kText, e.what()};
+      }
+    } else if (req.method() == http::verb::unknown) {
+      answer = {400, Refusal(400), kText, {}};
     } else {
-      res.status = 404;
-      res.set_content("no ads settings\n", "text/plain; charset=utf-8");
-      tlsNote = "ads settings file missing, unreadable or too large";
+      answer = {404, Refusal(404), kText, {}};
     }
-  });
+    std::string action, game;
+    if (auto it = params.find("action"); it != params.end()) action = it->second;
+    if (auto it = params.find("game"); it != params.end()) game = it->second;
+    method_ = method;
+    path_ = path;
+    Send(std::move(answer), std::move(action), std::move(game), req.keep_alive(), head);
+  }
 
-  // The pattern admits no "/" or ".", so the name cannot leave the folder; links are checked too.
-  http_->Get(R"(/promo/([A-Za-z0-9_-]{1,64})\.png)", [this](const httplib::Request& req, httplib::Response& res) {
-    const std::filesystem::path dir(config_.promoDir);
-    std::optional<std::string> png;
-    if (!config_.promoDir.empty()) {
-      if (auto file = Inside(dir, dir / (req.matches[1].str() + ".png"))) png = ReadFile(*file, kMaxPictureBytes);
-    }
-    if (png) {
-      res.set_content(std::move(*png), "image/png");
+  // Whether the first line of what arrived (the request line) is over the limit.
+  bool RequestLineTooLong() const {
+    const auto data = buffer_.cdata();
+    const std::string_view text(static_cast<const char*>(data.data()), data.size());
+    const std::size_t end = text.find("\r\n");
+    return (end == std::string_view::npos ? text.size() : end) > kMaxRequestLineBytes;
+  }
+
+  void Send(Answer answer, std::string action, std::string game, bool keepAlive, bool head) {
+    auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(answer.status), 11);
+    res->set(http::field::content_type, answer.type);
+    res->keep_alive(keepAlive);
+    const std::size_t bytes = answer.body.size();
+    if (head) {
+      res->content_length(bytes);
     } else {
-      res.status = 404;
-      res.set_content("no such picture\n", "text/plain; charset=utf-8");
+      res->body() = std::move(answer.body);
+      res->prepare_payload();
     }
-  });
+    stream_.expires_after(server_.config.readTimeout);
+    http::async_write(stream_, *res,
+                      [self = shared_from_this(), res, bytes, keepAlive, note = std::move(answer.note),
+                       action = std::move(action), game = std::move(game)](beast::error_code ec, std::size_t) {
+                        // The line is written once the answer has gone out.
+                        self->server_.log.Write(
+                            {self->peer_, self->method_, self->path_, action, game, static_cast<int>(res->result_int()), bytes, note});
+                        self->server_.Finished();
+                        if (ec || !keepAlive) return self->Close();
+                        self->method_.clear();
+                        self->path_.clear();
+                        self->WaitForRequest();
+                      });
+  }
 
-  http_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (res.body.empty()) {
-      const char* what = res.status == 404 ? "not found" : res.status == 414 ? "request line too long" : "refused";
-      res.set_content(std::string(what) + " (HTTP " + std::to_string(res.status) + ")\n", "text/plain; charset=utf-8");
+  void Close() {
+    beast::error_code ec;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+    stream_.close();
+  }
+
+  Impl& server_;
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_{kMaxHeaderBytes + kMaxBodyBytes};
+  std::optional<http::request_parser<http::string_body>> parser_;
+  std::string peer_, method_, path_;
+};
+
+void ServicesServer::Impl::Accept() {
+  acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+    if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+    if (!ec) {
+      std::make_shared<Connection>(*this, std::move(socket))->Start();
+      return Accept();
     }
+    // Out of descriptors, say: try again shortly rather than spin.
+    retry.expires_after(std::chrono::milliseconds(20));
+    retry.async_wait([this](beast::error_code) { Accept(); });
   });
+}
 
-  http_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-    const bool leaderboard = req.path == "/multiplayer/multiLeaderboard.php";
-    auto param = [&](const char* key) -> std::string_view {
-      const auto it = req.params.find(key);
-      return leaderboard && it != req.params.end() ? std::string_view(it->second) : std::string_view();
-    };
-    log_.Write({req.remote_addr, req.method, req.path, param("action"), param("game"), res.status, res.body.size(),
-                tlsNote});
-    tlsNote.clear();
-  });
+void ServicesServer::Impl::Finished() { --answering; }
+
+ServicesServer::ServicesServer(LeaderboardStore& store, ServicesConfig config, RequestLog& log)
+    : impl_(std::make_unique<Impl>(store, std::move(config), log)) {}
+
+ServicesServer::~ServicesServer() {
+  Stop();
 }
 
 int ServicesServer::Bind() {
-  int port = config_.port;
-  if (port == 0) {
-    port = http_->bind_to_any_port(config_.host);
-    if (port < 0) port = 0;
-  } else if (!http_->bind_to_port(config_.host, port)) {
-    port = 0;
+  Impl& s = *impl_;
+  const auto fail = [&](const std::string& why) {
+    return std::runtime_error("cannot listen on " + s.config.host + ":" + std::to_string(s.config.port) + ": " + why);
+  };
+  beast::error_code ec;
+  const auto address = asio::ip::make_address(s.config.host, ec);
+  if (ec) throw fail("not an IP address");
+  const tcp::endpoint endpoint(address, static_cast<unsigned short>(s.config.port));
+  s.acceptor.open(endpoint.protocol(), ec);
+  if (!ec) s.acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec && s.config.reusePort) {
+    const int yes = 1;
+    if (::setsockopt(s.acceptor.native_handle(), SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes) != 0) {
+      throw fail("SO_REUSEPORT refused");
+    }
   }
-  if (port <= 0) {
-    throw std::runtime_error("cannot listen on " + config_.host + ":" + std::to_string(config_.port));
-  }
-  if (listenSocket_ >= 0) ::listen(listenSocket_, SOMAXCONN);  // a second listen() only resizes the queue
-  return port;
+  if (!ec) s.acceptor.bind(endpoint, ec);
+  if (!ec) s.acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) throw fail(ec.message());
+  return s.acceptor.local_endpoint().port();
 }
 
 void ServicesServer::Run() {
-  runEntered_ = true;
-  if (!stopRequested_) http_->listen_after_bind();
-  runLeft_ = true;
+  Impl& s = *impl_;
+  if (s.stopRequested) return;
+  s.Accept();
+  s.running = true;
+  std::vector<std::thread> helpers;
+  for (int i = 1; i < std::max(1, s.config.threads); ++i) helpers.emplace_back([&s] { s.io.run(); });
+  s.io.run();
+  for (auto& t : helpers) t.join();
+  s.running = false;
 }
 
 void ServicesServer::Stop() {
-  stopRequested_ = true;
-  if (!runEntered_) return;  // Run() will see the request and return at once
-  // Run() may be between its check and the start of the accept loop; stop once the loop runs.
-  while (!runLeft_) {
-    if (http_->is_running()) {
-      http_->stop();
-      return;
-    }
+  Impl& s = *impl_;
+  if (s.stopRequested.exchange(true)) return;
+  asio::post(s.io, [&s] {
+    beast::error_code ec;
+    s.acceptor.close(ec);
+  });
+  // Requests being answered finish (bounded by the write timeout), then every connection goes.
+  const auto deadline = std::chrono::steady_clock::now() + s.config.readTimeout;
+  while (s.answering > 0 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  s.io.stop();
 }
 
 }  // namespace services

@@ -5,19 +5,17 @@
 //   GET /ads/settings                                            the ads settings XML file
 //   GET /promo/<name>.png                                        a picture of the promotion folder
 //
-// Keep-alive connections each hold a worker thread while open, so `threads` should cover the number
-// of clients expected at once.
+// Event driven (Boost.Beast over Asio): a few threads serve any number of connections, so clients
+// that keep connections open cannot starve the others. A connection is closed when no request
+// begins within the idle timeout, or when a begun request is not complete within the read timeout.
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include "server/LeaderboardProtocol.h"
 #include "server/RequestLog.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace services {
 
@@ -26,7 +24,12 @@ struct ServicesConfig {
   int port = 8765;              // 0: any free port
   std::string adsSettingsFile;  // served at /ads/settings
   std::string promoDir;         // pictures served at /promo/
-  int threads = 64;
+  // Threads that serve connections and run the store's calls (which may wait for a database).
+  int threads = 4;
+  // SO_REUSEPORT: instances listening on the same port share its connections (the kernel spreads them).
+  bool reusePort = false;
+  std::chrono::milliseconds idleTimeout{5000};  // between requests on a kept-alive connection
+  std::chrono::milliseconds readTimeout{5000};  // from a request's first byte to its end; also per answer written
 };
 
 class ServicesServer {
@@ -40,20 +43,13 @@ class ServicesServer {
   int Bind();
   // Serves until Stop(); call after Bind(), usually on a thread of its own.
   void Run();
-  // Stops Run() from any thread (also before Run() has started); open requests finish first.
+  // Stops Run() from any thread (also before Run() has started); requests being answered finish first.
   void Stop();
 
  private:
-  void Routes();
-
-  ServicesConfig config_;
-  LeaderboardProtocol protocol_;
-  RequestLog& log_;
-  std::unique_ptr<httplib::Server> http_;
-  int listenSocket_ = -1;
-  std::atomic<bool> stopRequested_{false};
-  std::atomic<bool> runEntered_{false};
-  std::atomic<bool> runLeft_{false};
+  struct Impl;
+  class Connection;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace services

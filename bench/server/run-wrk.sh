@@ -1,36 +1,148 @@
 #!/usr/bin/env bash
-# Requests per second and latency of inchworm-services for "get_score" and "rand_name" (count 5):
-# wrk on loopback, 2 threads, 64 connections, 20 s each; the server pinned to cores 0 and 1 with 64
-# worker threads, over a fresh database seeded with 200 players.
-#   bench/server/run-wrk.sh [BUILD_DIR]   (default build/release; built here when missing)
+# Requests per second and latency of inchworm-services for "get_score" and "rand_name" (count 5),
+# with wrk on loopback (2 threads, 20 s each), over a fresh list seeded with 1,000 players:
+#   sqlite    one instance over SQLite, pinned to cores 0-1
+#   pg        one instance over PostgreSQL (a server of the script's own, pinned to cores 4-5)
+#   pg2       two instances over that PostgreSQL sharing one port (--reuse-port), cores 0-1 and 2-3
+#   peer      the PHP + SQLite peer of ../shared/bench/php-peer, pinned to cores 0-1
+#   place     "rating" over PostgreSQL for a player in the middle of lists of 10^3, 10^5 and 10^6
+#             players (its place counts the players above), with the database's own time for it
+# For each, wrk runs at 64 connections, and for sqlite also at 256 and 1,000; then the number of
+# connections answered when 64, 256 and 1,000 are open at once (count_answered.py).
+#   bench/server/run-wrk.sh [BUILD_DIR] [MODES...]   (default build/release, all modes; built when missing)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+root=$PWD
 build=${1:-build/release}
+shift || true
+modes=("$@")
+[ ${#modes[@]} -gt 0 ] || modes=(sqlite pg pg2 peer place)
 duration=${DURATION:-20s}
+peer_dir=${PHP_PEER:-$root/../shared/bench/php-peer}  # from a worktree: PHP_PEER=/path/to/shared/bench/php-peer
 if [ ! -x "$build/app/inchworm-services" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" -j 8 --target inchworm-services
 fi
 command -v wrk >/dev/null || { echo "wrk is missing (apt-get install wrk)" >&2; exit 1; }
+ulimit -n "$(ulimit -Hn)"
 
-data=$(mktemp -d)
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-taskset -c 0,1 "$build/app/inchworm-services" --host 127.0.0.1 --port "$port" --assets assets \
-  --data-dir "$data" --seed-players 200 --threads 64 2>/dev/null &
-server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true; rm -rf "$data"' EXIT
+work=$(mktemp -d)
+pids=()
+pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
+as_pg=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  if [ -d "$work/pg" ]; then "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$work/pg" -m immediate stop >/dev/null 2>&1 || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+wait_up() {
+  for _ in $(seq 200); do curl -sf "$1" >/dev/null && return 0; sleep 0.05; done
+  echo "no answer from $1" >&2; return 1
+}
 
-base="http://127.0.0.1:$port"
-for _ in $(seq 100); do
-  curl -sf "$base/multiplayer/multiLeaderboard.php?action=top10&game=inchworm" >/dev/null && break
-  sleep 0.1
-done
-curl -sf "$base/multiplayer/multiLeaderboard.php?action=set_score&game=inchworm&name=BenchPlayer&count=1234" >/dev/null
+start_postgres() {
+  [ -n "$pg_bin" ] || { echo "PostgreSQL's server programs are missing (scripts/install-deps.sh)" >&2; exit 1; }
+  # PostgreSQL refuses to run as root.
+  if [ "$(id -u)" -eq 0 ]; then chown nobody "$work"; as_pg=(setpriv --reuid=nobody --regid=nogroup --clear-groups --); fi
+  "${as_pg[@]}" "$pg_bin/initdb" -D "$work/pg" -U bench --auth=trust --locale=C -E UTF8 >/dev/null
+  "${as_pg[@]}" taskset -c 4,5 "$pg_bin/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w \
+    -o "-k $work -c listen_addresses='' -c max_connections=100" start >/dev/null
+  "$pg_bin/createdb" -h "$work" -U bench services
+}
 
-# wrk runs on the other cores so it does not compete with the server.
-client_cpus="2-$(( $(nproc) - 1 ))"
-for script in get_score rand_name; do
-  echo "== $script"
-  taskset -c "$client_cpus" wrk -t2 -c64 -d"$duration" --latency -s "bench/server/$script.lua" "$base" |
-    grep -E 'Requests/sec|Latency|50%|90%|99%|Non-2xx|Socket errors'
+# Runs one instance: CORES, PORT, DB, then extra flags.
+start_instance() {
+  local cores=$1 port=$2 db=$3
+  shift 3
+  taskset -c "$cores" "$build/app/inchworm-services" --host 127.0.0.1 --port "$port" --assets assets \
+    --data-dir "$work/data" --db "$db" --seed-players 1000 --game-key inchworm "$@" 2>>"$work/services.log" &
+  pids+=($!)
+}
+
+client_cpus="6-$(( $(nproc) - 1 ))"
+measure() {  # LABEL BASE GET_SCORE_PATH RAND_NAME_PATH CONNECTIONS...
+  local label=$1 base=$2 get=$3 rand=$4
+  shift 4
+  for c in "$@"; do
+    for what in get_score rand_name; do
+      local path=$get
+      [ "$what" = rand_name ] && path=$rand
+      printf '%-8s %-10s c=%-5s ' "$label" "$what" "$c"
+      taskset -c "$client_cpus" wrk -t2 -c"$c" -d"$duration" --latency "$base$path" |
+        awk '/Requests\/sec/ {rps=$2} /^ +99%/ {p99=$2} /^ +50%/ {p50=$2} /Non-2xx|Socket errors/ {err=err $0}
+             END {printf "%10s req/s  p50 %-8s p99 %-8s %s\n", rps, p50, p99, err}'
+    done
+  done
+  for c in 64 256 1000; do
+    printf '%-8s answered  c=%-5s ' "$label" "$c"
+    taskset -c "$client_cpus" python3 bench/server/count_answered.py 127.0.0.1 "${base##*:}" "$get" "$c" 10 || true
+  done
+}
+
+ours_get="/multiplayer/multiLeaderboard.php?action=get_score&game=inchworm&name=BenchPlayer"
+ours_rand="/multiplayer/multiLeaderboard.php?action=rand_name&game=inchworm&name=BenchPlayer&count=5"
+for mode in "${modes[@]}"; do
+  port=$(free_port)
+  base="http://127.0.0.1:$port"
+  case $mode in
+    sqlite)
+      rm -rf "$work/data"
+      start_instance 0,1 "$port" "$work/sqlite.db"
+      ;;
+    pg|pg2)
+      [ -d "$work/pg" ] || start_postgres
+      url="postgresql:///services?host=$work&user=bench"
+      start_instance 0,1 "$port" "$url" --reuse-port
+      [ "$mode" = pg2 ] && start_instance 2,3 "$port" "$url" --reuse-port
+      ;;
+    place)
+      [ -d "$work/pg" ] || start_postgres
+      url="postgresql:///services?host=$work&user=bench"
+      start_instance 0,1 "$port" "$url"
+      wait_up "$base/multiplayer/multiLeaderboard.php?action=top10&game=inchworm"
+      for n in 1000 100000 1000000; do
+        "$pg_bin/psql" -q -h "$work" -U bench services -c "
+          INSERT INTO games(game, players) VALUES('place$n', $n);
+          INSERT INTO players(game, seq, name, score)
+            SELECT 'place$n', i, 'p' || i, (i::bigint * 7919) % $n FROM generate_series(1, $n) AS i;" >/dev/null
+        "$pg_bin/psql" -q -h "$work" -U bench services -c "VACUUM (ANALYZE) players" >/dev/null
+        name=$("$pg_bin/psql" -qtA -h "$work" -U bench services -c \
+          "SELECT name FROM players WHERE game = 'place$n' AND score = $(( n / 2 ))")
+        printf 'place    rating     n=%-8s ' "$n"
+        taskset -c "$client_cpus" wrk -t2 -c16 -d"$duration" --latency \
+          "$base/multiplayer/multiLeaderboard.php?action=rating&game=place$n&name=$name" |
+          awk '/Requests\/sec/ {rps=$2} /^ +99%/ {p99=$2} /^ +50%/ {p50=$2}
+               END {printf "%10s req/s  p50 %-8s p99 %-8s", rps, p50, p99}'
+        "$pg_bin/psql" -qtA -h "$work" -U bench services -c "EXPLAIN (ANALYZE, FORMAT JSON)
+          SELECT 1 + count(*) FROM players WHERE game = 'place$n' AND score > $(( n / 2 ))" |
+          python3 -c 'import json,sys; print("  database %.3f ms" % json.load(sys.stdin)[0]["Execution Time"])'
+      done
+      for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+      pids=()
+      continue
+      ;;
+    peer)
+      command -v php >/dev/null || { echo "peer: php is missing (apt-get install php-cli php-sqlite3)" >&2; continue; }
+      taskset -c 0,1 bash "$peer_dir/run.sh" "$port" 2>/dev/null &
+      pids+=($!)
+      wait_up "$base/multiplayer/multiLeaderboard.php?action=top10&game=Bench" || continue
+      peer_get="/multiplayer/multiLeaderboard.php?game=Bench&action=get_score&name=player0500"
+      peer_rand="/multiplayer/multiLeaderboard.php?game=Bench&action=rand_name&name=player0500&count=5"
+      measure peer "$base" "$peer_get" "$peer_rand" 64
+      kill "${pids[-1]}"; wait "${pids[-1]}" 2>/dev/null || true
+      continue
+      ;;
+  esac
+  wait_up "$base/multiplayer/multiLeaderboard.php?action=top10&game=inchworm"
+  curl -sf "$base/multiplayer/multiLeaderboard.php?action=set_score&game=inchworm&name=BenchPlayer&count=1234" >/dev/null
+  if [ "$mode" = sqlite ]; then
+    measure "$mode" "$base" "$ours_get" "$ours_rand" 64 256 1000
+  else
+    measure "$mode" "$base" "$ours_get" "$ours_rand" 64
+  fi
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+  pids=()
 done

@@ -4,8 +4,10 @@
 #include <SDL_mixer.h>
 #include <alsa/asoundlib.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Log.h"
@@ -20,6 +22,8 @@ struct State {
     uint64_t epoch = 0;
     bool deviceOpen = false;
     double lastClock = 0;  // unscaled time the headless voices were last moved to
+    double captureDue = 0;        // frames of play clock not yet mixed (Capture)
+    std::vector<float> captured;  // Capture: the mix so far
 
     ~State() { Close(); }
     void Close() {
@@ -73,7 +77,9 @@ Audio::Backend Audio::Init(Backend wanted) {
     s.mixer->SetPaused(AudioListener::pause());
     ++s.epoch;
     s.lastClock = Time::unscaledTime();
-    s.backend = Backend::Headless;
+    s.captureDue = 0;
+    s.captured.clear();
+    s.backend = wanted == Backend::Capture ? Backend::Capture : Backend::Headless;
     if (wanted == Backend::Device) {
         s.deviceOpen = OpenDevice(*s.mixer);
         if (s.deviceOpen) s.backend = Backend::Device;
@@ -101,11 +107,38 @@ Mixer& Audio::mixer() {
 
 void Audio::SyncClock() {
     State& s = S();
-    if (s.backend != Backend::Headless) return;
+    if (s.backend == Backend::Device) return;
     const double now = Time::unscaledTime();
     // A new engine restarts its clocks at 0; the play clock follows without jumping.
-    if (now > s.lastClock) s.mixer->Advance(now - s.lastClock);
+    if (now > s.lastClock) {
+        if (s.backend == Backend::Headless) {
+            s.mixer->Advance(now - s.lastClock);
+        } else {
+            constexpr size_t kMaxFrames = static_cast<size_t>(kMaxCaptureSeconds * kDeviceRate);
+            s.captureDue += (now - s.lastClock) * kDeviceRate;
+            const auto frames = static_cast<size_t>(s.captureDue);
+            s.captureDue -= static_cast<double>(frames);
+            // Mixed in device-sized buffers, so the limiter and fades run as they would on a card.
+            for (size_t done = 0; done < frames;) {
+                const int n = static_cast<int>(std::min<size_t>(1024, frames - done));
+                const size_t at = s.captured.size();
+                if (at / 2 >= kMaxFrames) {
+                    s.mixer->Advance(static_cast<double>(frames - done) / kDeviceRate);
+                    break;
+                }
+                s.captured.resize(at + 2 * static_cast<size_t>(n));
+                s.mixer->Mix(s.captured.data() + at, n, kDeviceRate);
+                done += static_cast<size_t>(n);
+            }
+        }
+    }
     s.lastClock = now;
+}
+
+std::vector<float> Audio::TakeCapture() {
+    State& s = S();
+    if (s.mixer) SyncClock();
+    return std::exchange(s.captured, {});
 }
 
 }  // namespace engine

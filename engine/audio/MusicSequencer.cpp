@@ -29,17 +29,27 @@ AudioClipPtr MusicSequencer::Render(const std::string& name, const MusicSpec& mu
                         const auto hold = static_cast<float>(n.steps * stepSeconds) - inst.attack - inst.decay;
                         it->second = Synth::RenderNote(inst, hz, hold, seed);
                     }
+                    // Added in runs that stop at the loop's end, so the inner loop is a plain sum.
                     size_t at = static_cast<size_t>(std::llround(step * stepSeconds * Synth::kRate)) % length;
-                    for (float s : it->second) {
-                        mix[at] += s * gain;
-                        if (++at == length) at = 0;
+                    const std::vector<float>& note = it->second;
+                    for (size_t from = 0; from < note.size();) {
+                        const size_t run = std::min(note.size() - from, length - at);
+                        float* out = mix.data() + at;
+                        const float* in = note.data() + from;
+                        for (size_t i = 0; i < run; ++i) out[i] += in[i] * gain;
+                        from += run;
+                        at = (at + run) % length;
                     }
                 }
                 step += n.steps;
             }
         }
     }
-    for (float& s : mix) s = std::clamp(s, -1.0f, 1.0f);
+    // Gain staging, not clipping: a loop whose tracks add up past the ceiling is turned down whole.
+    float peak = 0;
+    for (float s : mix) peak = std::max(peak, std::fabs(s));
+    if (peak > Synth::kCeiling)
+        for (float& s : mix) s *= Synth::kCeiling / peak;
     return AudioClip::FromFloat(name, 1, Synth::kRate, std::move(mix));
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A small chip-style synthesiser: one oscillator with an ADSR envelope, pitch slide, vibrato,
 // a one-step arpeggio, duty sweep and one-pole low/high-pass filters. Output is mono float at
-// kRate, the same for the same parameters and seed on every run.
+// kRate, the same for the same parameters and seed on every run. Square and saw are band-limited
+// (their jumps are drawn as band-limited steps, so nothing folds back from above Nyquist); every
+// sound is free of DC, starts and ends without a jump and peaks at or under kCeiling.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +38,8 @@ class Synth {
 public:
     static constexpr int kRate = 44100;
     static constexpr float kLoopBlend = 0.05f;  // seconds blended across a loop's seam
+    static constexpr float kEdgeRamp = 0.002f;  // seconds of fade where an envelope starts or ends at full level
+    static constexpr float kCeiling = 0.8f;     // peak of any one sound (−1.9 dBFS): room for the mix
 
     // Seconds of an effect: attack + decay + sustain + release (no release when looping).
     static float Length(const SynthParams& p);

@@ -64,7 +64,30 @@ Input* Input::current() { return g_input; }
 
 // ---- queries ----------------------------------------------------------------------------------
 
-int Input::touchCount() { return g_input ? static_cast<int>(g_input->touches_.size()) : 0; }
+namespace {
+bool g_heldBack = false;
+}  // namespace
+
+void Input::HoldBack(bool held) { g_heldBack = held; }
+bool Input::heldBack() { return g_heldBack; }
+
+Input::PointerReading Input::UiPointer() {
+    PointerReading r;
+    if (!g_input) return r;
+    if (!g_input->touches_.empty()) {
+        const Touch& t = g_input->touches_.front();
+        r.touch = true;
+        r.position = t.position;
+        r.down = t.phase != TouchPhase::Ended;
+    } else {
+        r.position = g_input->mouse_;
+        r.down = g_input->mouseHeld_[0];
+    }
+    r.mouseWentDown = g_input->mouseDown_[0];
+    return r;
+}
+
+int Input::touchCount() { return g_input && !g_heldBack ? static_cast<int>(g_input->touches_.size()) : 0; }
 
 const Touch& Input::GetTouch(int index) {
     assert(g_input && index >= 0 && index < touchCount() && "GetTouch: index outside 0..touchCount()-1");
@@ -72,24 +95,24 @@ const Touch& Input::GetTouch(int index) {
     return g_input->touches_[static_cast<size_t>(index)];
 }
 
-bool Input::GetMouseButtonDown(int b) { return g_input && b >= 0 && b < kMouseButtons && g_input->mouseDown_[b]; }
-bool Input::GetMouseButton(int b) { return g_input && b >= 0 && b < kMouseButtons && g_input->mouseHeld_[b]; }
-bool Input::GetMouseButtonUp(int b) { return g_input && b >= 0 && b < kMouseButtons && g_input->mouseUp_[b]; }
+bool Input::GetMouseButtonDown(int b) { return g_input && !g_heldBack && b >= 0 && b < kMouseButtons && g_input->mouseDown_[b]; }
+bool Input::GetMouseButton(int b) { return g_input && !g_heldBack && b >= 0 && b < kMouseButtons && g_input->mouseHeld_[b]; }
+bool Input::GetMouseButtonUp(int b) { return g_input && !g_heldBack && b >= 0 && b < kMouseButtons && g_input->mouseUp_[b]; }
 Vector2 Input::mousePosition() { return g_input ? g_input->mouse_ : Vector2{}; }
 
 bool Input::GetKeyDown(std::string_view name) {
-    const KeyState* k = g_input ? g_input->FindKey(Lower(name)) : nullptr;
+    const KeyState* k = g_input && !g_heldBack ? g_input->FindKey(Lower(name)) : nullptr;
     return k && k->wentDown;
 }
 
 bool Input::GetKey(std::string_view name) {
-    const KeyState* k = g_input ? g_input->FindKey(Lower(name)) : nullptr;
+    const KeyState* k = g_input && !g_heldBack ? g_input->FindKey(Lower(name)) : nullptr;
     return k && k->held;
 }
 
-const std::string& Input::inputString() { return g_input ? g_input->text_ : kNoText; }
-bool Input::WormTapDown() { return g_input && g_input->wormTap_; }
-bool Input::pressFromKey() { return g_input && g_input->wormTapFromKey_; }
+const std::string& Input::inputString() { return g_input && !g_heldBack ? g_input->text_ : kNoText; }
+bool Input::WormTapDown() { return g_input && !g_heldBack && g_input->wormTap_; }
+bool Input::pressFromKey() { return g_input && !g_heldBack && g_input->wormTapFromKey_; }
 bool Input::focusLost() { return g_input && g_input->focusLost_; }
 
 namespace {
@@ -108,7 +131,7 @@ void Input::SetStepKeys(std::vector<std::string> names) {
 const std::vector<std::string>& Input::stepKeys() { return StepKeyList(); }
 
 std::string Input::firstKeyDown() {
-    if (g_input)
+    if (g_input && !g_heldBack)
         for (const KeyState& k : g_input->keys_)
             if (k.wentDown) return k.name;
     return "";

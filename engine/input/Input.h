@@ -55,6 +55,19 @@ public:
     // True when this frame's worm tap came from a key alone; keys never click the UI.
     static bool pressFromKey();
 
+    // ---- holding back (a full-screen ad covers the game) ----
+    // While held back every query above reads neutral, the keyboard and the worm's taps included;
+    // only the UI's pointer (UiPointer) still sees presses, so the front-most panel takes them.
+    static void HoldBack(bool held);
+    static bool heldBack();
+    struct PointerReading {
+        bool touch = false;      // from the first touch, else the mouse
+        Vector2 position;        // pixels, bottom-left origin
+        bool down = false;       // held (a touch that ended this frame reads up)
+        bool mouseWentDown = false;
+    };
+    static PointerReading UiPointer();
+
     // ---- feeding ----
     static void HandleSDLEvent(const SDL_Event& event);  // the window layer passes every polled event
     static void InjectTouch(int64_t fingerId, TouchPhase phase, Vector2 position);  // Began, Moved or Ended

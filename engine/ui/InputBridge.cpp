@@ -5,18 +5,14 @@
 namespace engine::ui {
 
 PointerState InputBridge::Pointer() {
+    // The UI reads the pointer even while the game's input is held back (a full-screen ad's close
+    // button must take its click); keys never press it.
+    const Input::PointerReading p = Input::UiPointer();
     PointerState s;
-    if (Input::touchCount() > 0) {
-        const Touch& t = Input::GetTouch(0);
-        s.position = t.position;
-        s.down = t.phase != TouchPhase::Ended;
-        s.present = true;  // an ended touch is present for its release, then gone
-    } else {
-        s.position = Input::mousePosition();
-        s.down = Input::GetMouseButton(0);
-        s.present = true;
-    }
-    s.fromKey = Input::pressFromKey() && !Input::GetMouseButtonDown(0) && Input::touchCount() == 0;
+    s.position = p.position;
+    s.down = p.down;
+    s.present = true;  // an ended touch is present for its release, then gone
+    s.fromKey = Input::pressFromKey() && !p.mouseWentDown && !p.touch;
     return s;
 }
 

@@ -18,8 +18,9 @@ namespace engine {
 
 class XmlDocument {
  public:
-  // Replaces the content with `text`; false on malformed input (the document is then empty).
-  bool Parse(std::string_view text);
+  // Replaces the content with `text`; false on malformed input. The document is then empty, or
+  // with keepPartial holds the part read before the fault (outside data read as far as it goes).
+  bool Parse(std::string_view text, bool keepPartial = false);
 
   // Why the last Parse failed, with line and column from 1; empty after a success.
   const std::string& error() const { return error_; }
@@ -30,6 +31,8 @@ class XmlDocument {
   XmlElement root() const { return XmlElement(doc_.document_element()); }
   // Every element, in document order (an element before its children).
   void ForEachElement(const std::function<void(const XmlElement&)>& visit) const;
+  // The same walk with each element's depth (the root element is 1); returning false stops it.
+  void WalkElements(const std::function<bool(const XmlElement&, int depth)>& visit) const;
 
  private:
   pugi::xml_document doc_;

@@ -12,9 +12,16 @@ public:
     static constexpr const char* leaderboardUrl = "leaderboard.url";      // base address of the leaderboard server
     static constexpr const char* gameKey = "leaderboard.game";            // this game's key on that server
     static constexpr const char* adsSettingsUrl = "ads.settings.url";     // followed by the package identifier
-    static constexpr const char* promoUrl = "ads.promo.url";              // base address of promotion pictures
+    static constexpr const char* promoVerticalUrl = "ads.promo.vertical.url";      // portrait promotion picture, ditto
+    static constexpr const char* promoHorizontalUrl = "ads.promo.horizontal.url";  // landscape promotion picture, ditto
     static constexpr const char* packageId = "app.package";
-    static constexpr const char* attributionKey = "analytics.attribution.key";
+    static constexpr const char* attributionKey = "analytics.attribution.key";  // 22 letters and digits; empty: none
+    // The simulated ad network.
+    static constexpr const char* adsFill = "ads.fill";                    // 0..1 share of loads that fill; 0: no ads at all
+    static constexpr const char* adsLoadMin = "ads.load.min";             // seconds a load takes, at least
+    static constexpr const char* adsLoadMax = "ads.load.max";             // and at most
+    static constexpr const char* adsInterstitialCountdown = "ads.countdown.interstitial";  // seconds
+    static constexpr const char* adsRewardedCountdown = "ads.countdown.rewarded";          // seconds to the reward
     // Desktop comforts, chosen in the settings menu.
     static constexpr const char* fullscreen = "window.fullscreen";        // "1" or "0"
     static constexpr const char* stepKeys = "keys.step";                  // key names, comma-separated
@@ -32,6 +39,8 @@ public:
     // The step keys of a "keys.step" value ("space,up"): lower case, blanks trimmed, empties dropped.
     static std::vector<std::string> ParseKeys(std::string_view value);
     static std::string JoinKeys(const std::vector<std::string>& keys);
+    // The value as a number; `fallback` (and one log line) when it is not one.
+    static float GetFloat(std::string_view key, float fallback);
 
     // The assist speeds the settings menu offers, in percent; 100 is assist off.
     static constexpr int kAssistSpeeds[] = {100, 80, 60, 50};

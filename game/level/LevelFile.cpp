@@ -15,6 +15,8 @@
 
 #include "engine/core/JsonFault.h"
 #include "engine/core/Resources.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/PlatformError.h"
 
 namespace {
 
@@ -367,25 +369,12 @@ std::optional<LevelFileError> LevelFile::Save(const LevelData& level, const std:
     Result check = Parse(text, file);
     if (auto* error = std::get_if<LevelFileError>(&check)) return std::move(*error);
 
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return WholeFileError(Kind::Unwritable, file, std::string("cannot write: ") + std::strerror(errno));
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return WholeFileError(Kind::Unwritable, file, "write failed");
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return WholeFileError(Kind::Unwritable, file, "cannot replace: " + ec.message());
+    // A temporary file beside it, flushed to the disk, then renamed over it: a failure at any point
+    // leaves the old file whole.
+    try {
+        engine::AtomicFile::Write(path, text);
+    } catch (const engine::PlatformError& e) {
+        return WholeFileError(Kind::Unwritable, file, e.what());
     }
     return std::nullopt;
 }

@@ -26,7 +26,8 @@ public:
     static Result Parse(std::string_view text, const std::string& fileName);
     // The file contents for a level, fields in declaration order.
     static std::string Serialize(const LevelData& level);
-    // Writes atomically (a temporary file renamed over `path`). A level that would not load back is
+    // Writes atomically and durably (a temporary file in the same folder, flushed, renamed over
+    // `path`); a failed write keeps the old file whole and says why. A level that would not load back is
     // refused with the error that loading it would give, and nothing is written.
     static std::optional<LevelFileError> Save(const LevelData& level, const std::filesystem::path& path);
 

@@ -4,8 +4,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "game/ads/AdsController.h"
+#include "game/ads/AdsOnDeath.h"
+#include "game/ads/Analytics.h"
 #include "game/audio/ButtonSound.h"
 #include "game/audio/MusicPlayer.h"
 #include "game/audio/SFXLibrary.h"
@@ -57,7 +61,8 @@ void GameController::Start() {
     if (!levels.empty()) currentLevel = std::clamp(currentLevel, 0, static_cast<int>(levels.size()) - 1);
     MyPlayerPrefs::SetValue(V::PrevLevel, currentLevel);
 
-    if (hooks) hooks->OnStart(*this);
+    OffersOnStart();
+    startHooksDone.Invoke();
 
     assistPercent = GameSettings::AssistPercent();
     if (assistMark) assistMark->SetActive(assisted());
@@ -119,8 +124,8 @@ void GameController::OnWormDeath() {
         MyPlayerPrefs::SetValue(V::NumDeath, MyPlayerPrefs::GetValue(V::NumDeath, 0, LevelKey()) + 1, LevelKey());
         MyPlayerPrefs::SetValue(V::Lives, std::max(0, Lives() - 1));
         MyPlayerPrefs::SetValue(V::TotalDeath, MyPlayerPrefs::GetValue(V::TotalDeath, 0) + 1);
+        OffersOnDeath();  // the death series lands with them
     }
-    if (hooks) hooks->OnDeath(*this);
     Invoke(&GameController::RestartOnDeath, kRestartDelay);
     wormDied.Invoke();
 }
@@ -189,7 +194,7 @@ void GameController::Finish() {
         MyPlayerPrefs::SetValue(V::Balance, CappedSum(MyPlayerPrefs::GetValue(V::Balance, 0), reward));
     }
 
-    if (hooks) hooks->OnFinish(*this, wasPassed);
+    OffersOnFinish(wasPassed);
     Invoke(&GameController::ShowWinMenu, kWinMenuDelay);
     levelFinished.Invoke();
 }
@@ -267,4 +272,67 @@ void GameController::HideSign() {
     --signRequests;
     if (signRequests >= 0 && signRequests < static_cast<int>(stoneSigns.size()))
         if (auto& sign = stoneSigns[static_cast<size_t>(signRequests)]) sign->SetActive(false);
+}
+
+// ---- video offers, owed ads and analytics
+
+void GameController::OffersOnStart() {
+    if (offerBoosterPanel) offerBoosterPanel->SetActive(false);
+    deathSeries = MyPlayerPrefs::GetValue(V::DeathSeries, 0);
+    const bool owed = MyPlayerPrefs::GetValue(V::ShowAd, false);
+    if (owed || currentLevel != prevLevel) {
+        deathSeries = 0;
+        MyPlayerPrefs::SetValue(V::DeathSeries, 0);
+    }
+    if (owed) {
+        // The debt is cleared first: the ad may not show, and it must not be owed for ever.
+        MyPlayerPrefs::SetValue(V::ShowAd, false);
+        AdsController::TryToShowLargeBanner(true);
+    }
+    if (deathSeries >= numDeathForBooster) OfferBooster();
+}
+
+void GameController::OfferBooster() {
+    if (!AdsController::IsAdReady(AdsProvider::AdType::unskipablevideo)) return;  // tried again at the next start
+    const bool shield = engine::Random::Range(0, 100) < 70;
+    if (offeredBoosterImage) offeredBoosterImage->SetSprite(shield ? offeredShield : offeredTank);
+    if (offerBoosterPanel) offerBoosterPanel->SetActive(true);
+    deathSeries = 0;
+    MyPlayerPrefs::SetValue(V::DeathSeries, 0);
+}
+
+void GameController::BoosterForAd() {
+    ButtonSound::PlayYes();
+    const bool shield = !offeredBoosterImage || offeredBoosterImage->sprite() == offeredShield;
+    engine::Ref<GameController> self(this);
+    AdsController::ShowAd(AdsProvider::AdType::unskipablevideo, [self, shield](bool watched) {
+        if (!watched) {
+            MyPlayerPrefs::SetValue(V::ShowAd, true);
+            return;
+        }
+        if (!self) return;  // the level is gone; a booster has nowhere to go
+        // Free: nothing goes into ReturnMoney.
+        if (shield) {
+            if (self->worm) self->worm->Shield(true);
+            if (self->btnShield) self->btnShield->SetActive(false);
+        } else {
+            if (self->tank) self->tank->Apply();
+            if (self->btnTank) self->btnTank->SetActive(false);
+        }
+    });
+    if (offerBoosterPanel) offerBoosterPanel->SetActive(false);
+}
+
+void GameController::RefuseBoosterForAd() { MyPlayerPrefs::SetValue(V::ShowAd, true); }
+
+void GameController::OffersOnDeath() {
+    Analytics::SendEvent("WormDeath", {"LevelNum", currentLevel});
+    ++deathSeries;
+    MyPlayerPrefs::SetValue(V::DeathSeries, deathSeries);
+    // The death that reaches the offer is not counted towards an interstitial.
+    if (deathSeries < numDeathForBooster) AdsOnDeath::Instance()->WormDead();
+}
+
+void GameController::OffersOnFinish(bool wasPassedBefore) {
+    if (!wasPassedBefore) Analytics::SendEvent("LevelPassed", {"LevelNum", currentLevel});
 }

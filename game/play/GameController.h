@@ -6,6 +6,10 @@
 // no life is left); the flag records best time, star, unlock and reward and shows a win menu 1 s
 // later. It also sells the two boosters for coins and counts the rolling rocks' warning signs.
 //
+// Around that flow it offers a free booster for a rewarded video after five deaths in a row on one
+// level, shows the full-screen ad owed by a refused or unfinished video at the next start, counts
+// deaths towards an interstitial and reports deaths and first finishes to analytics.
+//
 // All per-run state comes from the store: every reload makes a fresh controller.
 #include <memory>
 #include <string>
@@ -16,6 +20,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/level/LevelData.h"
 #include "game/meta/Shop.h"
@@ -29,17 +35,6 @@ class Progress;
 
 class GameController : public engine::Component {
 public:
-    // Extension points of the level flow (video offers, owed advertisements, analytics). None is
-    // installed by default; the flow runs the same without one.
-    class Hooks {
-    public:
-        virtual ~Hooks() = default;
-        virtual void OnStart(GameController& level) = 0;   // after currentLevel and prevLevel are read
-        virtual void OnDeath(GameController& level) = 0;   // after the death and lost life are counted
-        virtual void OnFinish(GameController& level, bool wasPassedBefore) = 0;  // after the level is stored as passed
-    };
-    static inline Hooks* hooks = nullptr;
-
     static constexpr float kLetsWormDelay = 0.01f;    // seconds after StartPlaying
     static constexpr float kRestartDelay = 2;         // seconds after a death
     static constexpr float kWinMenuDelay = 1;         // seconds after the finish
@@ -63,6 +58,11 @@ public:
     engine::Ref<engine::GameObject> btnShield, btnTank;
     engine::Ref<engine::GameObject> assistMark;  // shown while assist slows the game
     engine::Ref<engine::ui::Text> lblAssist;
+    // The booster offer for a rewarded video.
+    int numDeathForBooster = 5;                        // death series that triggers the offer
+    engine::Ref<engine::GameObject> offerBoosterPanel;
+    engine::Ref<engine::ui::Image> offeredBoosterImage;  // shows which booster is offered
+    std::shared_ptr<const engine::Sprite> offeredShield, offeredTank;
 
     // State.
     float time = 0;        // seconds of play, scaled game time
@@ -76,10 +76,12 @@ public:
     // time and no star (the level still passes and opens the next).
     int assistPercent = 100;
     bool assisted() const { return assistPercent < 100; }
+    int deathSeries = 0;   // deaths in a row on this level since the last offer
 
     // For observers of the run (replays, tools): raised after the controller's own bookkeeping.
     engine::Event<> levelFinished;
     engine::Event<> wormDied;
+    engine::Event<> startHooksDone;  // at start, after the offers and owed ads, before the level is built
 
     void Awake() override;
     void Start() override;
@@ -100,6 +102,8 @@ public:
     void ApplySkin(const Shop::Skin* skin);
     void ShowSign();
     void HideSign();
+    void BoosterForAd();        // the offer's accept button
+    void RefuseBoosterForAd();  // the offer's refuse button: an ad is owed at the next start
 
     // Leaving an attempt from the pause panel: no life is spent and it counts as no death; the
     // boosters bought for it are refunded (Map: by the map, as when leaving from the start menu;
@@ -116,6 +120,10 @@ private:
     std::string LevelKey() const { return std::to_string(currentLevel); }
     bool Buy(int price, bool alreadyThere, engine::GameObject* button);
     void ReloadOrMap();
+    void OffersOnStart();
+    void OffersOnDeath();
+    void OffersOnFinish(bool wasPassedBefore);
+    void OfferBooster();
 
     bool boostersClosed_ = false;  // play has started: the booster buttons take no purchase
     int boughtForAttempt_ = 0;     // coins spent on boosters for this attempt

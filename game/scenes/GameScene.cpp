@@ -120,6 +120,30 @@ StartMenuParts BuildStartMenu(GameObject* canvas) {
     return parts;
 }
 
+// The free booster offered for a rewarded video. It lies over the start menu and covers the
+// screen, so its clicks never reach the start menu's tap area beneath.
+struct OfferParts {
+    GameObject* panel = nullptr;
+    engine::ui::Image* image = nullptr;
+    engine::ui::Button* accept = nullptr;
+    engine::ui::Button* refuse = nullptr;
+};
+
+OfferParts BuildOfferPanel(GameObject* canvas) {
+    OfferParts parts;
+    parts.panel = H::Stretch(canvas, "OfferBoosterPanel")->gameObject();
+    parts.panel->AddComponent<engine::ui::Image>()->color = {0, 0, 0, 0.55f};
+    GameObject* card = H::Picture(parts.panel, "OfferCard", "ui_panel", kCenter, {0, 0}, {1000, 640})->gameObject();
+    H::Label(card, "LblOfferTitle", "FREE BOOSTER!", kTop, {0, -40}, {900, 110}, 80, {0.2f, 0.16f, 0.1f, 1});
+    parts.image = H::Picture(card, "OfferedBoosterImage", "ui_icon_shield", kCenter, {0, 80}, {190, 190});
+    H::Label(card, "LblOfferHint", "WATCH A VIDEO TO GET IT", kCenter, {0, -70}, {900, 70}, 48, {0.2f, 0.16f, 0.1f, 1});
+    parts.accept = H::ButtonWith(card, "BtnWatchVideo", "ui_button_green", "ui_icon_video", kBottom, {140, 30}, {240, 140});
+    parts.refuse = H::ButtonWith(card, "BtnNoThanks", "ui_button_red", "", kBottom, {-140, 30}, {240, 140});
+    H::Label(parts.refuse->gameObject(), "LblNoThanks", "NO", kCenter, {0, 0}, {220, 90}, 60);
+    parts.panel->SetActive(false);
+    return parts;
+}
+
 // ---- the skin shop: a panel over the start menu, opened by its "Skins" button
 
 constexpr int kShopSlots = 3;
@@ -355,9 +379,11 @@ GameScene::LevelList GameScene::LoadLevels(const std::filesystem::path& levelsFo
 }
 
 void GameScene::Build() {
-    std::vector<std::shared_ptr<LevelData>> levels = ShippedLevels();
+    std::vector<std::shared_ptr<LevelData>> levels = playedLevel ? std::vector{playedLevel} : ShippedLevels();
     int zone = 0;
-    if (!levels.empty()) {
+    if (playedLevel) {
+        zone = playedLevel->zone;
+    } else if (!levels.empty()) {
         const int index = MyPlayerPrefs::GetValue(MyPlayerPrefs::Variables::CurrentLevel, 0);
         zone = levels[static_cast<size_t>(std::clamp(index, 0, static_cast<int>(levels.size()) - 1))]->zone;
     }
@@ -394,6 +420,7 @@ void GameScene::Build() {
     black->raycastTarget = false;
 
     StartMenuParts start = BuildStartMenu(canvas);
+    OfferParts offer = BuildOfferPanel(canvas);
 
     auto* winMenuObject = engine::Instantiate(*engine::Resources::Load(HudTemplates::winMenu), &canvas->transform());
     winMenuObject->name = "WinMenu";
@@ -408,6 +435,10 @@ void GameScene::Build() {
     controller->winMenu = winMenu;
     controller->winMenuStar = winMenu;
     controller->generator = world.rig.generator;
+    if (playedLevel) {
+        controller->testLevel = true;
+        world.rig.generator->levelData = playedLevel;
+    }
     controller->levels = std::move(levels);
     controller->progress = progress;
     controller->lblBalance = start.lblBalance;
@@ -419,6 +450,14 @@ void GameScene::Build() {
     BuildReplayBadge(canvas);
     controller->lblAssist = lblAssist;
     start.menu->gameController = controller;
+    controller->offerBoosterPanel = offer.panel;
+    controller->offeredBoosterImage = offer.image;
+    controller->offeredShield = engine::SpriteSource::Main().Find("ui_icon_shield");
+    controller->offeredTank = engine::SpriteSource::Main().Find("ui_icon_tank");
+    offer.accept->onClick.AddListener(controller, &GameController::BoosterForAd);
+    offer.refuse->onClick.AddListener(controller, &GameController::RefuseBoosterForAd);
+    GameObject* panel = offer.panel;
+    offer.refuse->onClick.AddListener([panel] { panel->SetActive(false); });
 
     // The best run, behind the worm; it carries no collider or body.
     GameObject* ghostPicture = GameObject::Create("GhostWorm");
@@ -442,4 +481,6 @@ void GameScene::Build() {
     WireWinMenu(winMenu, controller);
     BuildShop(canvas, start, controller);
     BuildPausePanel(canvas, controller);
+    // The offer covers the start menu and the shop alike, boosters included.
+    offer.panel->transform().SetAsLastSibling();
 }

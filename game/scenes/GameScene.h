@@ -47,6 +47,11 @@ public:
     // The level world dressed for a zone, the worm at its start, the tank parked beside it.
     static World BuildWorld(int zone);
 
+    // A level played in place of the list's: a level file named on the command line, or the
+    // editor's test play. "Game" then plays it in the controller's test-level mode, as the only
+    // level. Empty: the list's current level.
+    static inline std::shared_ptr<LevelData> playedLevel;
+
     static void Build();
 
     GameScene() = delete;

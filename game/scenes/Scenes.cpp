@@ -5,10 +5,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "game/scenes/AdsSet.h"
 #include "game/scenes/BoosterTemplates.h"
 #include "game/scenes/FrameworkTemplates.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/HudTemplates.h"
+#include "game/scenes/LevelEditorScene.h"
 #include "game/scenes/LevelSelectScene.h"
 #include "game/scenes/LevelTemplates.h"
 #include "game/scenes/MapTemplates.h"
@@ -25,9 +27,11 @@
 
 namespace {
 
-// Until the title scenes exist the boot scene goes straight to the level map.
+// Until the title scenes exist the boot scene goes straight to the level map. It fetches the
+// remote ads settings, which the facade waits for before it starts its providers.
 void BuildBoot() {
     engine::GameObject::Create("Main Camera");
+    AdsSet::LoadRemoteSettings();
     engine::SceneManager::LoadScene("LevelSelect");
 }
 
@@ -50,7 +54,7 @@ const std::vector<SceneEntry>& Registry() {
         {"Outro", {}},
         {"MultiplayerLevel", {}},
         {"Leaderboard", {}},
-        {"LevelEditor", {}},
+        {"LevelEditor", LevelEditorScene::Build},
         {"Sandbox", SandboxScene::Build},
     };
     return scenes;
@@ -87,8 +91,10 @@ void RegisterScenes() {
     for (const SceneEntry& s : Registry()) {
         const std::string name = s.name;
         auto build = s.build ? s.build : std::function<void()>([name] { PlaceholderScene::Build(name); });
+        // Whichever scene a run starts in makes the long-lived ads set first.
         engine::SceneManager::Register(name, [build, name](engine::Scene&) {
             ApplyStartOrder(name);
+            AdsSet::Create();
             build();
         }, s.loadFrames);
     }

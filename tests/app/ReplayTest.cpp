@@ -160,6 +160,7 @@ TEST(BestRuns, OnlyAFasterFinishReplacesTheKeptRunAndAnUntrustedFileIsPassedOver
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/App.h"
@@ -174,8 +175,9 @@ std::string LastLine(const std::string& text) {
     return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
-// Plays a recording through the whole program, headless, on a fresh data folder.
-std::string Play(const Replay& r) {
+// Plays a recording through the whole program, headless, on a fresh data folder, with these
+// settings overrides.
+std::string Play(const Replay& r, std::vector<std::pair<std::string, std::string>> settings = {}) {
     TempFolder tmp;
     const std::filesystem::path& dir = tmp.path();
     const auto file = dir / "run.replay";
@@ -186,6 +188,7 @@ std::string Play(const Replay& r) {
     o.dataDir = (dir / "data").string();
     o.assetsDir = std::string(INCHWORM_SOURCE_DIR) + "/assets";
     o.replay = file.string();
+    o.settings = std::move(settings);
     engine::Log::SetStderr(false);
     testing::internal::CaptureStdout();
     const int code = inchworm::RunApp(o);
@@ -314,6 +317,21 @@ TEST(ReplayRun, AReplayOfAnotherLevelOrLevelFileIsRefusedWithItsLine) {
     const AppRun newer = PlayFile(tmp / "newer.replay", tmp / "data");
     EXPECT_EQ(newer.code, 1);
     EXPECT_TRUE(Logged(newer, "unsupported version 2 (this game plays version 1)"));
+}
+
+TEST(ReplayRun, TheSameResultWithEveryAdFilledAndWithNone) {
+    auto loaded = Replay::Load(std::string(INCHWORM_SOURCE_DIR) + "/assets/replays/level00.replay");
+    ASSERT_TRUE(std::holds_alternative<Replay>(loaded));
+    const Replay& run = std::get<Replay>(loaded);
+    auto with = [](const char* fill) {
+        return std::vector<std::pair<std::string, std::string>>{
+            {"ads.fill", fill}, {"ads.load.min", "0"}, {"ads.load.max", "0"},
+            {"ads.settings.url", "http://127.0.0.1:9/ads/settings?package="},
+            {"ads.promo.horizontal.url", "http://127.0.0.1:9/promo/horizontal.png?package="}};
+    };
+    const std::string filled = Play(run, with("1"));
+    EXPECT_EQ(filled.rfind("result: finished", 0), 0u) << filled;
+    EXPECT_EQ(Play(run, with("0")), filled);
 }
 
 TEST(ReplayRun, ARunThatNeverStartsTimesOut) {

@@ -41,7 +41,7 @@ TEST(Watching, TheLastAttemptPlaysBackToItsFinishAndTheStoreIsLeftAsItWas) {
     GameSettings::Install(&settings);
     w.events.useInput = true;
     {
-        ReplaySession session(*w.engine, ReplaySession::Mode::Live);
+        ReplaySession session(*w.engine, ReplaySession::Mode::Player);
         auto step = [&](int frames) {
             for (int i = 0; i < frames; ++i) w.engine->Frame(session.BeforeFrame(LevelWorld::kFrame));
         };

@@ -2,15 +2,15 @@
 
 namespace {
 
-class BadInput : public ServicesFixture {
+class BadInput : public EachStoreFixture {
  protected:
   void SetUp() override {
-    ServicesFixture::SetUp();
+    EachStoreFixture::SetUp();
     Start();
   }
 };
 
-TEST_F(BadInput, RefusedRequestsAnswer400WithOneLineReason) {
+TEST_P(BadInput, RefusedRequestsAnswer400WithOneLineReason) {
   const std::string base = "/multiplayer/multiLeaderboard.php?";
   const std::pair<std::string, std::string> cases[] = {
       {"game=G", "missing argument action"},
@@ -56,7 +56,7 @@ TEST_F(BadInput, RefusedRequestsAnswer400WithOneLineReason) {
   EXPECT_EQ(Call("top10"), (Answer{200, ""}));
 }
 
-TEST_F(BadInput, OversizedRequestLinesAndBodiesAreRefused) {
+TEST_P(BadInput, OversizedRequestLinesAndBodiesAreRefused) {
   const std::string huge(10 * 1024, 'x');
   const Answer name = Call("user", {{"name", huge}});
   EXPECT_GE(name.status, 400);
@@ -73,7 +73,7 @@ TEST_F(BadInput, OversizedRequestLinesAndBodiesAreRefused) {
   EXPECT_EQ(Call("user", {{"name", "Ann"}}), (Answer{200, "Ann"}));
 }
 
-TEST_F(BadInput, UnusualNamesAreStoredAndAnsweredVerbatim) {
+TEST_P(BadInput, UnusualNamesAreStoredAndAnsweredVerbatim) {
   const std::string names[] = {
       "O'Brien",
       "x' OR '1'='1",
@@ -101,7 +101,7 @@ TEST_F(BadInput, UnusualNamesAreStoredAndAnsweredVerbatim) {
   EXPECT_NE(Call("user", {{"name", "x' OR '1'='1"}}).body, "x' OR '1'='1");
 }
 
-TEST_F(BadInput, TheRequestLogHasOneLinePerRequestAndNoNames) {
+TEST_P(BadInput, TheRequestLogHasOneLinePerRequestAndNoNames) {
   Call("user", {{"name", "SecretAnn"}});
   Call("get_score", {{"name", "SecretAnn"}});
   Get("/multiplayer/multiLeaderboard.php?action=x%0Ay&game=G");
@@ -116,5 +116,7 @@ TEST_F(BadInput, TheRequestLogHasOneLinePerRequestAndNoNames) {
   EXPECT_NE(log.find("action=user game=G 200"), std::string::npos) << log;
   EXPECT_NE(log.find("action=x?y game=G 400"), std::string::npos) << log;
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, BadInput, EachStore(), StoreName);
 
 }  // namespace

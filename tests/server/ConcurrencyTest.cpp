@@ -4,10 +4,10 @@
 
 namespace {
 
-class Concurrency : public ServicesFixture {};
+class Concurrency : public EachStoreFixture {};
 
 // 16 clients x 500 mixed requests: every answer is well-formed and the totals add up afterwards.
-TEST_F(Concurrency, ManyClientsAtOnceLoseNothing) {
+TEST_P(Concurrency, ManyClientsAtOnceLoseNothing) {
   Start();
   constexpr int kThreads = 16, kRequests = 500;
   for (int i = 0; i < 20; ++i) ASSERT_EQ(Call("user", {{"name", "Seed" + std::to_string(i)}}).status, 200);
@@ -21,7 +21,7 @@ TEST_F(Concurrency, ManyClientsAtOnceLoseNothing) {
     threads.emplace_back([&, t] {
       httplib::Client client("127.0.0.1", port);
       client.set_keep_alive(true);
-      const std::string me = "T" + std::to_string(t);
+      const std::string me = std::string("T").append(std::to_string(t));
       auto call = [&](const std::string& query) -> std::string {
         auto res = client.Get(("/multiplayer/multiLeaderboard.php?game=G&" + query).c_str());
         if (!res || res->status != 200) {
@@ -32,7 +32,7 @@ TEST_F(Concurrency, ManyClientsAtOnceLoseNothing) {
       };
       if (call("action=user&name=" + me) != me) ++failures;
       // Every client races for one name; exactly one may win it.
-      const std::string racer = "R" + std::to_string(t);
+      const std::string racer = std::string("R").append(std::to_string(t));
       call("action=user&name=" + racer);
       if (call("action=change_name&old_name=" + racer + "&new_name=Crown") == "Crown") ++crowns;
       for (int i = 0; i < kRequests - 3; ++i) {
@@ -67,12 +67,14 @@ TEST_F(Concurrency, ManyClientsAtOnceLoseNothing) {
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(crowns, 1);
   for (int t = 0; t < kThreads; ++t) {
-    EXPECT_EQ(Call("get_score", {{"name", "T" + std::to_string(t)}}).body, std::to_string(expected[t]));
+    EXPECT_EQ(Call("get_score", {{"name", std::string("T").append(std::to_string(t))}}).body, std::to_string(expected[t]));
   }
   int shared = 0;
   for (int n : sharedAdds) shared += n;
   EXPECT_EQ(Call("get_score", {{"name", "Shared"}}).body, std::to_string(shared));
   EXPECT_EQ(store->PlayerCount("G"), 20 + kThreads * 2 + 1);  // seeds, T and R per client, Shared
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, Concurrency, EachStore(), StoreName);
 
 }  // namespace

@@ -14,15 +14,15 @@ std::vector<std::string> Split(const std::string& text, char sep) {
   return out;
 }
 
-class Leaderboard : public ServicesFixture {
+class Leaderboard : public EachStoreFixture {
  protected:
   void SetUp() override {
-    ServicesFixture::SetUp();
+    EachStoreFixture::SetUp();
     Start();
   }
 };
 
-TEST_F(Leaderboard, EveryActionAnswersInItsFormat) {
+TEST_P(Leaderboard, EveryActionAnswersInItsFormat) {
   struct Step {
     std::string action;
     Args args;
@@ -70,7 +70,7 @@ TEST_F(Leaderboard, EveryActionAnswersInItsFormat) {
   }
 }
 
-TEST_F(Leaderboard, ATakenNameGetsAFreeVariant) {
+TEST_P(Leaderboard, ATakenNameGetsAFreeVariant) {
   ASSERT_EQ(Call("user", {{"name", "Ann"}}), (Answer{200, "Ann"}));
   std::set<std::string> names{"Ann"};
   for (int i = 0; i < 5; ++i) {
@@ -90,20 +90,20 @@ TEST_F(Leaderboard, ATakenNameGetsAFreeVariant) {
   EXPECT_EQ(Call("change_name", {{"old_name", variant.body}, {"new_name", "Short"}}).body, "Short");
 }
 
-TEST_F(Leaderboard, Top10IsTheBestTenInOrder) {
+TEST_P(Leaderboard, Top10IsTheBestTenInOrder) {
   for (int i = 0; i < 15; ++i) {
-    ASSERT_EQ(Call("set_score", {{"name", "P" + std::to_string(i)}, {"count", std::to_string(i * 10)}}).body, "0");
+    ASSERT_EQ(Call("set_score", {{"name", std::string("P").append(std::to_string(i))}, {"count", std::to_string(i * 10)}}).body, "0");
   }
   std::string expected;
-  for (int i = 14; i >= 5; --i) expected += (expected.empty() ? "" : "\n") + ("P" + std::to_string(i)) + ";" + std::to_string(i * 10);
+  for (int i = 14; i >= 5; --i) expected += (expected.empty() ? "" : "\n") + (std::string("P").append(std::to_string(i))) + ";" + std::to_string(i * 10);
   EXPECT_EQ(Call("top10"), (Answer{200, expected}));
   EXPECT_EQ(Call("rating", {{"name", "P0"}}).body, "15;0");
   EXPECT_EQ(Call("rating", {{"name", "P14"}}).body, "1;140");
 }
 
-TEST_F(Leaderboard, RandNameGivesOtherPlayersWithTheirScoreAndPlace) {
+TEST_P(Leaderboard, RandNameGivesOtherPlayersWithTheirScoreAndPlace) {
   for (int i = 0; i < 6; ++i) {
-    ASSERT_EQ(Call("set_score", {{"name", "P" + std::to_string(i)}, {"count", std::to_string(100 - i)}}).body, "0");
+    ASSERT_EQ(Call("set_score", {{"name", std::string("P").append(std::to_string(i))}, {"count", std::to_string(100 - i)}}).body, "0");
   }
   struct Case {
     int count;
@@ -132,7 +132,7 @@ TEST_F(Leaderboard, RandNameGivesOtherPlayersWithTheirScoreAndPlace) {
   EXPECT_TRUE(f[0].size() == 2 && f[0][0] == 'P') << f[0];
 }
 
-TEST_F(Leaderboard, ScoresStayInThe32BitRange) {
+TEST_P(Leaderboard, ScoresStayInThe32BitRange) {
   const std::pair<Args, Answer> cases[] = {
       {{{"name", "Max"}, {"count", "2147483647"}}, {200, "0"}},  // add to an unknown player
       {{{"name", "Max"}, {"count", "1"}}, {400, "the score would leave the 32-bit range\n"}},
@@ -144,7 +144,7 @@ TEST_F(Leaderboard, ScoresStayInThe32BitRange) {
   EXPECT_EQ(Call("get_score", {{"name", "Max"}}).body, "-2147483648");
 }
 
-TEST_F(Leaderboard, SeedingFillsAnEmptyGameKeyOnce) {
+TEST_P(Leaderboard, SeedingFillsAnEmptyGameKeyOnce) {
   const auto names = services::NameList::Parse("Zorbo\r\n  Mirel \n\nKestrel\nbad;name\n");
   EXPECT_EQ(names, (std::vector<std::string>{"Zorbo", "Mirel", "Kestrel", "bad;name"}));
   EXPECT_EQ(store->Seed("seeded", names, 40), 40);
@@ -159,5 +159,7 @@ TEST_F(Leaderboard, SeedingFillsAnEmptyGameKeyOnce) {
   }
   EXPECT_EQ(Split(Call("rand_name", {{"name", "x"}, {"count", "5"}}, "seeded").body, '\n').size(), 5u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, Leaderboard, EachStore(), StoreName);
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <random>
 #include <sstream>
 
+#include "PostgresServer.h"
+
 std::ostream& operator<<(std::ostream& os, const Answer& a) { return os << a.status << " \"" << a.body << "\""; }
 
 std::string Encode(const std::string& value) {
@@ -22,33 +24,43 @@ std::string Encode(const std::string& value) {
   return out;
 }
 
+std::string StoreName(const ::testing::TestParamInfo<StoreKind>& info) {
+  return info.param == StoreKind::kSqlite ? "Sqlite" : "Postgres";
+}
+
+RunningServer::RunningServer(services::LeaderboardStore& store, const services::ServicesConfig& config, std::FILE* log)
+    : log_(log), server_(store, config, log_), port_(server_.Bind()), thread_([this] { server_.Run(); }) {}
+
+RunningServer::~RunningServer() {
+  server_.Stop();
+  thread_.join();
+}
+
 void ServicesFixture::SetUp() {
   dir = std::filesystem::temp_directory_path() /
         ("inchworm-services-" + std::to_string(std::random_device{}()) + "-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  store = std::make_unique<services::LeaderboardStore>((dir / "services.db").string());
   config.port = 0;
   config.threads = 24;
+  address = Kind() == StoreKind::kSqlite ? (dir / "services.db").string() : PostgresServer::Shared().CreateDatabase();
+  store = OpenStore();
+}
+
+std::unique_ptr<services::LeaderboardStore> ServicesFixture::OpenStore() const {
+  return services::OpenLeaderboardStore(address, config.threads);
 }
 
 void ServicesFixture::Start() {
   logFile_ = std::fopen((dir / "requests.log").c_str(), "w");
-  log_ = std::make_unique<services::RequestLog>(logFile_);
-  server_ = std::make_unique<services::ServicesServer>(*store, config, *log_);
-  port = server_->Bind();
-  thread_ = std::thread([this] { server_->Run(); });
+  server_ = std::make_unique<RunningServer>(*store, config, logFile_);
+  port = server_->port();
   client_ = std::make_unique<httplib::Client>("127.0.0.1", port);
   client_->set_keep_alive(true);
 }
 
 void ServicesFixture::TearDown() {
   client_.reset();  // closes its connection, so the server need not wait for it
-  if (server_) {
-    server_->Stop();
-    thread_.join();
-  }
   server_.reset();
-  log_.reset();
   if (logFile_) std::fclose(logFile_);
   store.reset();
   std::filesystem::remove_all(dir);

@@ -4,6 +4,7 @@
 #include <limits>
 #include <random>
 
+#include "PostgresServer.h"
 #include "ServicesFixture.h"
 
 namespace {
@@ -24,58 +25,65 @@ struct Model {
   }
 };
 
-class Store : public ServicesFixture {
+void ExpectAnswers(LeaderboardStore& store, const std::string& game, const Model& m) {
+  ASSERT_EQ(store.PlayerCount(game), static_cast<std::int64_t>(m.players.size())) << game;
+  for (const auto& [name, score] : m.players) {
+    EXPECT_EQ(store.Score(game, name), score) << name;
+    const PlayerEntry r = store.Rating(game, name);
+    EXPECT_EQ(r.place, m.PlaceOf(score)) << name;
+    EXPECT_EQ(r.score, score) << name;
+  }
+  EXPECT_EQ(store.Rating(game, "Nobody").place, m.PlaceOf(0));
+
+  auto best = m.players;
+  std::stable_sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  best.resize(std::min<std::size_t>(best.size(), 10));
+  std::vector<std::pair<std::string, std::int64_t>> top;
+  for (const auto& e : store.Top(game, 10)) top.emplace_back(e.name, e.score);
+  EXPECT_EQ(top, best) << game;
+
+  const auto all = store.RandomPlayers(game, "", 100);  // the lists here stay under 100 players
+  EXPECT_EQ(all.size(), m.players.size());
+  for (const auto& e : all) {
+    const auto it = std::find_if(m.players.begin(), m.players.end(), [&](const auto& p) { return p.first == e.name; });
+    ASSERT_NE(it, m.players.end()) << e.name;
+    EXPECT_EQ(e.score, it->second) << e.name;
+    EXPECT_EQ(e.place, m.PlaceOf(e.score)) << e.name;
+  }
+}
+
+class Store : public EachStoreFixture {
  protected:
-  std::string Path() const { return (dir / "services.db").string(); }
   void Reopen() {
     store.reset();
-    store = std::make_unique<LeaderboardStore>(Path());
+    store = OpenStore();
   }
-  // Runs SQL on the file directly, with the store closed.
-  void Sql(const char* sql) {
+  void ExpectAnswers(const std::string& game, const Model& m) { ::ExpectAnswers(*store, game, m); }
+  // Runs SQL on the database directly, with the store closed.
+  void Sql(const std::string& sql) {
     store.reset();
+    if (GetParam() == StoreKind::kPostgres) {
+      PostgresServer::Execute(address, sql);
+      return;
+    }
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(Path().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(address.c_str(), &db), SQLITE_OK);
     char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
     const std::string message = error ? error : "";
     sqlite3_free(error);
     sqlite3_close(db);
     ASSERT_EQ(rc, SQLITE_OK) << message;
   }
-
-  void ExpectAnswers(const std::string& game, const Model& m) {
-    ASSERT_EQ(store->PlayerCount(game), static_cast<std::int64_t>(m.players.size())) << game;
-    for (const auto& [name, score] : m.players) {
-      EXPECT_EQ(store->Score(game, name), score) << name;
-      const PlayerEntry r = store->Rating(game, name);
-      EXPECT_EQ(r.place, m.PlaceOf(score)) << name;
-      EXPECT_EQ(r.score, score) << name;
-    }
-    EXPECT_EQ(store->Rating(game, "Nobody").place, m.PlaceOf(0));
-
-    auto best = m.players;
-    std::stable_sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-    best.resize(std::min<std::size_t>(best.size(), 10));
-    std::vector<std::pair<std::string, std::int64_t>> top;
-    for (const auto& e : store->Top(game, 10)) top.emplace_back(e.name, e.score);
-    EXPECT_EQ(top, best) << game;
-
-    const auto all = store->RandomPlayers(game, "", 100);  // the lists here stay under 100 players
-    EXPECT_EQ(all.size(), m.players.size());
-    for (const auto& e : all) {
-      const auto it = std::find_if(m.players.begin(), m.players.end(), [&](const auto& p) { return p.first == e.name; });
-      ASSERT_NE(it, m.players.end()) << e.name;
-      EXPECT_EQ(e.score, it->second) << e.name;
-      EXPECT_EQ(e.place, m.PlaceOf(e.score)) << e.name;
-    }
-  }
 };
+
+// The SQLite file's own rules.
+class SqliteFile : public ServicesFixture {};
 
 // Random interleaved registrations, renames, sets and additions over two game keys, with scores in
 // a narrow range so ties are common: every answer matches the model after each step, and a store
 // reopened on the same file answers the same, also after further writes.
-TEST_F(Store, AnswersFollowEveryWriteAndSurviveAReopen) {
+TEST_P(Store, AnswersFollowEveryWriteAndSurviveAReopen) {
   std::mt19937 rng(7);
   auto draw = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   std::map<std::string, Model> models{{"A", {}}, {"B", {}}};
@@ -146,13 +154,19 @@ TEST_F(Store, AnswersFollowEveryWriteAndSurviveAReopen) {
 
 // The file refuses some writes (triggers stand in for a failing disk): each failure is reported and
 // leaves every answer, and the numbering of later players, as before.
-TEST_F(Store, AFailedWriteChangesNothing) {
+TEST_P(Store, AFailedWriteChangesNothing) {
   store->SetScore("G", "Ann", 10);
   store->SetScore("G", "Bob", 20);
-  Sql("CREATE TRIGGER refuse_insert BEFORE INSERT ON players WHEN NEW.name = 'Boom'"
-      " BEGIN SELECT RAISE(ABORT, 'refused'); END;"
-      "CREATE TRIGGER refuse_update BEFORE UPDATE ON players WHEN NEW.name = 'Boom' OR NEW.score = 666"
-      " BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  if (GetParam() == StoreKind::kSqlite) {
+    Sql("CREATE TRIGGER refuse_insert BEFORE INSERT ON players WHEN NEW.name = 'Boom'"
+        " BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+        "CREATE TRIGGER refuse_update BEFORE UPDATE ON players WHEN NEW.name = 'Boom' OR NEW.score = 666"
+        " BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  } else {
+    Sql("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$"
+        " BEGIN IF NEW.name = 'Boom' OR NEW.score = 666 THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$;"
+        "CREATE TRIGGER refuse BEFORE INSERT OR UPDATE ON players FOR EACH ROW EXECUTE FUNCTION refuse();");
+  }
   Reopen();
   EXPECT_THROW(store->Register("G", "Boom"), std::runtime_error);
   EXPECT_THROW(store->SetScore("G", "Boom", 1), std::runtime_error);
@@ -171,19 +185,26 @@ TEST_F(Store, AFailedWriteChangesNothing) {
   ExpectAnswers("G", m);
 }
 
-TEST_F(Store, TheFileIsHeldByOneStoreAtATime) {
+TEST_F(SqliteFile, IsHeldByOneStoreAtATime) {
   store->SetScore("G", "Ann", 5);
-  EXPECT_THROW(LeaderboardStore second(Path()), std::runtime_error);
+  EXPECT_THROW(OpenStore(), std::runtime_error);
   store->SetScore("G", "Bob", 7);  // the first store is unharmed
-  Reopen();
-  ExpectAnswers("G", Model{{{"Ann", 5}, {"Bob", 7}}});
+  store.reset();
+  store = OpenStore();
+  ExpectAnswers(*store, "G", Model{{{"Ann", 5}, {"Bob", 7}}});
 }
 
-TEST_F(Store, AFileWithBrokenPlayerNumbersIsRefused) {
+TEST_F(SqliteFile, WithBrokenPlayerNumbersIsRefused) {
   store->SetScore("G", "Ann", 5);
   store->SetScore("G", "Bob", 7);
-  Sql("UPDATE players SET seq = 9 WHERE name = 'Bob'");
-  EXPECT_THROW(Reopen(), std::runtime_error);
+  store.reset();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(address.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "UPDATE players SET seq = 9 WHERE name = 'Bob'", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  EXPECT_THROW(OpenStore(), std::runtime_error);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, Store, EachStore(), StoreName);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/audio/Audio.h"
@@ -117,24 +119,87 @@ TEST_F(HeadlessAudioTest, TemplateCopiesKeepSettingsButNotTheSound) {
     EXPECT_TRUE(copy->isPlaying());
 }
 
-TEST(MixerTest, MixesClipsAtTheirVolumeUntilTheyEnd) {
+engine::AudioClipPtr Sine(float hz, float amplitude, int frames) {
+    std::vector<float> s(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) s[static_cast<size_t>(i)] = amplitude * std::sin(6.2831853f * hz * static_cast<float>(i) / 44100);
+    return AudioClip::FromFloat("sine", 1, 44100, std::move(s));
+}
+
+float LargestStep(const std::vector<float>& stereo) {
+    float step = 0;
+    for (size_t i = 2; i < stereo.size(); ++i) step = std::max(step, std::fabs(stereo[i] - stereo[i - 2]));
+    return step;
+}
+
+// Below the ceiling the mix is the voices' sum under the bus headroom, delayed by the limiter's
+// look-ahead; a voice fades
+// in, ends with its clip, and one cut off mid-sound fades out as a tail instead of clicking.
+TEST(MixerTest, MixesClipsAtTheirVolumeAndStartsAndStopsWithoutAJump) {
     engine::Mixer m;
-    auto clip = AudioClip::FromFloat("c", 2, 44100, {0.5f, -0.5f, 0.5f, -0.5f, 0.5f, -0.5f});
+    auto clip = Sine(1000, 0.4f, 4410);
     const engine::VoiceId a = m.Create(), b = m.Create();
     m.Play(a, clip, false, 0.5f);
     m.Play(b, clip, false, 1.0f);
-    std::vector<float> out(2 * 4, 9.0f);
-    m.Mix(out.data(), 4, 44100);
-    EXPECT_FLOAT_EQ(out[0], 0.75f);
-    EXPECT_FLOAT_EQ(out[1], -0.75f);
-    EXPECT_FLOAT_EQ(out[6], 0.0f);  // the fourth frame is past the end
+    std::vector<float> out(2 * 4410 + 2 * 200, 9.0f);
+    m.Mix(out.data(), 4410 + 200, 44100);
+    const int delay = engine::Mixer::kLookaheadFrames - 1;
+    for (int i = 1000; i < 4410; i += 37) {
+        EXPECT_NEAR(out[2 * static_cast<size_t>(i + delay)], 1.5f * engine::Mixer::kHeadroom * clip->data()[static_cast<size_t>(i)], 0.02f) << i;
+        EXPECT_EQ(out[2 * static_cast<size_t>(i + delay)], out[2 * static_cast<size_t>(i + delay) + 1]);
+    }
+    EXPECT_NEAR(out[2 * (4410 + 199)], 0.0f, 0.01f);  // past the end
     EXPECT_FALSE(m.IsPlaying(a));
+    EXPECT_LE(LargestStep(out), engine::Mixer::kHeadroom * 1.5f * 0.4f * 6.2831853f * 1000 / 44100 * 1.05f);  // no step beyond the wave's own
+
+    // Cut mid-sound: no longer playing at once, heard fading out, silent a few milliseconds later.
+    auto loop = Sine(1000, 0.8f, 441);
+    m.Play(a, loop, true, 1.0f);
+    std::vector<float> cut(2 * 3000);
+    m.Mix(cut.data(), 1000, 44100);
+    m.Stop(a);
+    EXPECT_FALSE(m.IsPlaying(a));
+    m.Mix(cut.data() + 2000, 2000, 44100);
+    EXPECT_LE(LargestStep(cut), engine::Mixer::kHeadroom * 0.8f * 6.2831853f * 1000 / 44100 * 1.05f);
+    EXPECT_GT(std::fabs(cut[2 * 1100]) + std::fabs(cut[2 * 1105]), 0.05f);  // the tail sounds...
+    for (size_t i = 2 * 1500; i < cut.size(); ++i) EXPECT_NEAR(cut[i], 0.0f, 0.01f);  // ...then goes
+
+    // A pause likewise fades the mix out, and holds the voice where it was.
+    m.Play(a, loop, true, 1.0f);
+    m.Mix(cut.data(), 1000, 44100);
+    m.SetPaused(true);
+    m.Mix(cut.data() + 2000, 2000, 44100);
+    EXPECT_TRUE(m.IsPlaying(a));
+    EXPECT_LE(LargestStep(cut), engine::Mixer::kHeadroom * 0.8f * 6.2831853f * 1000 / 44100 * 1.05f);
+    for (size_t i = 2 * 1500; i < cut.size(); ++i) EXPECT_NEAR(cut[i], 0.0f, 0.01f);
+    const double held = m.Time(a);
+    m.Mix(cut.data(), 1000, 44100);
+    EXPECT_EQ(m.Time(a), held);
+    m.SetPaused(false);
+
     m.Release(a);
     const engine::VoiceId reused = m.Create();
     EXPECT_EQ(reused.index, a.index);
     EXPECT_FALSE(m.IsPlaying(a));  // the old handle stays dead
     m.Play(a, clip, false, 1);
     EXPECT_FALSE(m.IsPlaying(reused));
+}
+
+// Far more than the ceiling allows: turned down smoothly, never flattened at the top.
+TEST(MixerTest, LimiterHoldsALoudMixUnderTheCeilingWithoutClipping) {
+    engine::Mixer m;
+    auto clip = Sine(1000, 0.8f, 441);
+    for (int i = 0; i < 6; ++i) m.Play(m.Create(), clip, true, 1.0f);
+    std::vector<float> out(2 * 8820);
+    for (int done = 0; done < 8820; done += 1024) m.Mix(out.data() + 2 * done, std::min(1024, 8820 - done), 44100);
+    float peak = 0;
+    int flat = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        peak = std::max(peak, std::fabs(out[i]));
+        if (i >= 4 && std::fabs(out[i] - out[i - 2]) < 1e-5f && std::fabs(out[i - 2] - out[i - 4]) < 1e-5f && std::fabs(out[i]) > 0.5f) ++flat;
+    }
+    EXPECT_LE(peak, engine::Mixer::kCeiling);
+    EXPECT_GT(peak, 0.8f * engine::Mixer::kCeiling);
+    EXPECT_EQ(flat, 0);
 }
 
 TEST(AudioDeviceTest, OpensOrFallsBackAndPlaysWithoutFault) {
