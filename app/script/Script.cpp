@@ -170,6 +170,9 @@ Script::Step ParseStep(const std::vector<std::string>& w) {
     } else if (op == "until-active") {
         Count(w, 1, 2, "until-active NAME [S]");
         s.op = Op::UntilActive, s.name = w[1], s.seconds = timeout(2);
+    } else if (op == "until-inactive") {
+        Count(w, 1, 2, "until-inactive NAME [S]");
+        s.op = Op::UntilInactive, s.name = w[1], s.seconds = timeout(2);
     } else if (op == "until-text") {
         Count(w, 2, 3, "until-text NAME TEXT [S]");
         s.op = Op::UntilText, s.name = w[1], s.value = Value(w[2], "the text"), s.seconds = timeout(3);

@@ -4,7 +4,8 @@
 //   wait S | frames N                          pass unscaled time or frames
 //   click NAME | tap | key NAME | type TEXT    input (tap: Space, as the worm takes it)
 //   drag NAME DX DY                            press at NAME's centre, move by (DX, DY) pixels, release
-//   until-scene NAME [S] | until-active NAME [S] | until-text NAME TEXT [S]   wait, S = 30 by default
+//   until-scene NAME [S] | until-active NAME [S] | until-inactive NAME [S] | until-text NAME TEXT [S]
+//                                              wait, S = 30 by default (inactive: also when it is gone)
 //   expect-text NAME TEXT | expect-active NAME yes|no | expect-pref KEY VALUE
 //   expect-sprite NAME SPRITE                  the sprite NAME shows (its renderer's, else its image's)
 //   set-pref KEY VALUE | clock +S | clock ISO-8601 | clock run | clock stop | seed N | screenshot FILE
@@ -38,7 +39,7 @@ class Script {
 public:
     enum class Op {
         Wait, Frames, Click, Tap, Key, Type, Drag,
-        UntilScene, UntilActive, UntilText,
+        UntilScene, UntilActive, UntilInactive, UntilText,
         ExpectText, ExpectActive, ExpectSprite, ExpectPref, SetPref,
         ClockAdvance, ClockSet, ClockRun, ClockStop, Seed, Screenshot,
     };

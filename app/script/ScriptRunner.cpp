@@ -212,6 +212,7 @@ bool ScriptRunner::Run(const Script::Step& s, engine::Engine& engine) {
         case Op::Drag: return Drag(s, engine, first);
         case Op::UntilScene:
         case Op::UntilActive:
+        case Op::UntilInactive:
         case Op::UntilText:
             if (first) deadline_ = elapsed_ + s.seconds;
             return Until(s, engine);
@@ -342,6 +343,12 @@ bool ScriptRunner::Until(const Script::Step& s, engine::Engine& engine) {
             GameObject* g = Optional(engine, s.name);
             if (g && g->activeInHierarchy()) return true;
             state = g ? "it is inactive" : "no object named " + Quote(s.name);
+            break;
+        }
+        case Script::Op::UntilInactive: {
+            GameObject* g = Optional(engine, s.name);
+            if (!g || !g->activeInHierarchy()) return true;
+            state = "it is active";
             break;
         }
         default: {

@@ -38,7 +38,10 @@ void Text::Render(Renderer& r, const Rect& screen, float scale) {
         picture_.reset();
     } else if (!picture_ || madeText_ != text_ || madeSize_ != px || madeWrap_ != wrap || madeStyle_ != fontStyle) {
         picture_.reset();
-        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), SDL_Color{255, 255, 255, 255},
+        // The font has no tab glyph: a tab is drawn as four blanks.
+        std::string shown;
+        for (char c : text_) shown += c == '\t' ? std::string_view("    ") : std::string_view(&c, 1);
+        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, shown.c_str(), SDL_Color{255, 255, 255, 255},
                                                         static_cast<Uint32>(wrap));
         if (s) {
             SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);

@@ -1,5 +1,7 @@
 #include "game/scenes/LevelSelectScene.h"
 
+#include "game/ads/AdsController.h"
+
 #include <string>
 
 #include "engine/anim/AnimationFileError.h"
@@ -189,8 +191,11 @@ JarController* BuildJar(GameObject* canvas, engine::ui::Text* lblBalance) {
     jar->lblBalance = lblBalance;
     // Provisional kinds: the free jar (1..5 lives, 5..10 coins) and a gold jar of lives.
     jar->rewards = {{-1, -1, 0, 1, 0}, {10, 0, 2, 3, kGoldJarPrice}};
-    // The rewarded video (isRewardedReady, showRewarded) is left unset until the ads facade is
-    // wired in: the offer then never shows, as with no video ready.
+    // Opening the free jar early is paid with a rewarded video through the ads facade.
+    jar->isRewardedReady = [] { return AdsController::IsAdReady(AdsProvider::AdType::unskipablevideo); };
+    jar->showRewarded = [](std::function<void(bool)> done) {
+        AdsController::ShowAd(AdsProvider::AdType::unskipablevideo, std::move(done));
+    };
 
     free->onClick.AddListener([jar = engine::Ref<JarController>(jar)] {
         if (jar) jar->ShowTakePrizePanel(0);

@@ -10,6 +10,7 @@
 #include "game/scenes/FrameworkTemplates.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/HudTemplates.h"
+#include "game/scenes/LeaderboardScene.h"
 #include "game/scenes/LevelEditorScene.h"
 #include "game/scenes/LevelSelectScene.h"
 #include "game/scenes/LevelTemplates.h"
@@ -53,7 +54,7 @@ const std::vector<SceneEntry>& Registry() {
         {"Game", GameScene::Build},
         {"Outro", {}},
         {"MultiplayerLevel", {}},
-        {"Leaderboard", {}},
+        {"Leaderboard", LeaderboardScene::Build},
         {"LevelEditor", LevelEditorScene::Build},
         {"Sandbox", SandboxScene::Build},
     };

@@ -504,7 +504,7 @@ TEST(SceneRegistry, BootGoesToTheMapAndEveryPlaceholderLeadsThere) {
     engine::SceneManager::LoadScene("Boot");
     w.Run(0.04f);
     EXPECT_EQ(w.SceneName(), "LevelSelect");
-    for (const char* name : {"FirstScene", "Intro", "Tutorial", "Outro", "MultiplayerMenu", "MultiplayerLevel", "Leaderboard"}) {
+    for (const char* name : {"FirstScene", "Intro", "Tutorial", "Outro", "MultiplayerMenu", "MultiplayerLevel"}) {
         engine::SceneManager::LoadScene(name);
         w.Run(LevelWorld::kFrame);
         ASSERT_EQ(w.SceneName(), name);

@@ -1,0 +1,46 @@
+#pragma once
+// The leaderboard server's wire protocol as its clients share it: request addresses, request
+// limits, and which answers can stand for a nickname.
+//
+// An address is base + "/multiplayer/multiLeaderboard.php?action=" + action + "&game=" + key, then
+// "&" + key + "=" + value for each argument in order; every value, the game key included, is
+// percent-encoded. Without arguments it ends after the game key.
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/net/HttpOptions.h"
+
+namespace leaderboard {
+
+using Args = std::vector<std::pair<std::string, std::string>>;
+
+inline constexpr const char* kEndpoint = "/multiplayer/multiLeaderboard.php?action=";
+inline constexpr int kMaxNicknameChars = 32;  // the server's limit on names
+
+// "&" + key + "=" + encoded value for each pair, in order.
+std::string ProtocolArgs(const Args& args);
+// endpointUrl (base + endpoint) + action + "&game=" + encoded key + the arguments.
+std::string ProtocolRequest(std::string_view endpointUrl, std::string_view action, std::string_view gameKey, const Args& args = {});
+// base + endpoint + action + "&game=" + encoded key + the arguments.
+std::string ProtocolUrl(std::string_view baseAddress, std::string_view action, std::string_view gameKey, const Args& args = {});
+// The same with the base address and game key of this run's settings file.
+std::string ProtocolUrl(std::string_view action, const Args& args = {});
+
+// Connect 2 s, total 5 s, answers up to 64 KiB: the screens wait on these requests.
+engine::HttpOptions ProtocolOptions();
+
+// Whether a "user" or "change_name" answer can be taken as a nickname: not empty, at most
+// kMaxNicknameChars characters of valid UTF-8, no control character (line breaks included).
+bool IsNicknameAnswer(std::string_view answer);
+
+// Characters (code points) of a UTF-8 text; a byte that starts no valid sequence counts as one.
+int CodePointCount(std::string_view utf8);
+// The first `chars` characters, cut on a character boundary.
+std::string CodePointPrefix(std::string_view utf8, int chars);
+
+// A piece of an answer split at `separator` ("line" at '\n', "field" at ';'); empty pieces kept.
+std::vector<std::string> SplitAnswer(std::string_view text, char separator);
+
+}  // namespace leaderboard
