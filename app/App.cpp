@@ -121,7 +121,10 @@ private:
 // to print; code 0 when the run can go ahead.
 std::pair<int, std::string> BadArguments(const AppOptions& o) {
     if (o.bot && !o.replay.empty()) return {2, "--bot plays the level itself and cannot be combined with --replay"};
-    if (o.bot && !o.level && o.levelFile.empty()) return {2, "--bot needs the level to play: --level N or --level-file FILE"};
+    if (o.race && (o.level || !o.levelFile.empty() || !o.replay.empty() || !o.record.empty() || !o.scene.empty()))
+        return {2, "--race plays a race and cannot be combined with --level, --level-file, --replay, --record or --scene"};
+    if (o.bot && !o.level && o.levelFile.empty() && !o.race)
+        return {2, "--bot needs the level to play: --level N or --level-file FILE, or --race"};
     if (o.level && !o.levelFile.empty()) return {2, "--level and --level-file name two levels; give one"};
     if (!o.level) return {0, {}};
     const auto list = GameScene::LoadLevels(std::filesystem::path(o.assetsDir) / "levels");
@@ -360,12 +363,14 @@ int RunApp(const AppOptions& given) {
 
     RegisterScenes();
     const auto mode = replay         ? ReplaySession::Mode::Play
+                      : options.bot && options.race ? ReplaySession::Mode::RaceBot
                       : options.bot  ? ReplaySession::Mode::Bot
                       : !options.record.empty() ? ReplaySession::Mode::Record
                       // A player at the window: every attempt is recorded for best runs and watching.
                       : !headless && !runner ? ReplaySession::Mode::Player
                                              : ReplaySession::Mode::Live;
-    const bool reports = mode == ReplaySession::Mode::Play || mode == ReplaySession::Mode::Bot;
+    const bool reports = mode == ReplaySession::Mode::Play || mode == ReplaySession::Mode::Bot ||
+                         mode == ReplaySession::Mode::RaceBot;
     ReplaySession session(engine, mode, options.record, replay, options.seed);
     if (window) {
         window->onEvent = [&](const SDL_Event& e) {
@@ -388,6 +393,7 @@ int RunApp(const AppOptions& given) {
         return LevelCheckProcess::Start(program, std::filesystem::absolute(assets, ec).string(), file, error);
     };
     std::string first = options.scene.empty() ? engine::SceneManager::NameOf(0) : options.scene;
+    if (options.race) first = "MultiplayerLevel";
     if (!options.editFile.empty()) {
         LevelEditorScene::SetEditFile(std::filesystem::path(options.editFile));
         if (options.scene.empty()) first = EditorSession::kEditorScene;
@@ -443,6 +449,7 @@ int RunApp(const AppOptions& given) {
         const std::string line = session.done() ? session.resultLine() : "result: timeout";
         PrintLine(line);
         if (mode == ReplaySession::Mode::Bot && line.rfind("result: finished", 0) != 0) code = 1;
+        if (mode == ReplaySession::Mode::RaceBot && line.rfind("result: won", 0) != 0 && line.rfind("result: lost", 0) != 0) code = 1;
     }
     if (runner) {
         runner->Stop(engine.quitRequested ? "the game quit" : "the frame limit was reached");

@@ -21,7 +21,8 @@ struct AppOptions {
     std::string dumpLevel;        // build this level file headless, print its objects, exit
     std::optional<int> level;     // play this level index (with a replay or the bot)
     bool bot = false;             // the level checker: a bot plays the level headless, prints its result
-    int32_t seed = 1;             // the bot run's seed of the shared random generator
+    bool race = false;            // play a race; with `bot` a bot steers the player's worm and the result is printed
+    int32_t seed = 1;             // the bot run's seed of the shared random generator (the race's track too)
     std::string levelFile;        // play this level file instead of one of the list (with a replay or the bot)
     std::string editFile;         // the level editor opens and saves this file
     std::string checker;          // the program the editor's "Check" runs; empty: this one
@@ -39,7 +40,8 @@ struct AppOptions {
 };
 
 // Runs the game until it quits or the frame count is reached; returns the process exit code: 2 for
-// arguments that cannot run, and for a bot run 0 only when the bot reached the flag.
+// arguments that cannot run, for a bot run 0 only when the bot reached the flag, and for a race
+// bot run 0 when the race ended (won or lost), 1 on a timeout.
 int RunApp(const AppOptions& options);
 
 }  // namespace inchworm

@@ -31,6 +31,8 @@
 #include "game/race/LevelBot.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneAssets.h"
+#include "game/race/MultiplayerLevel.h"
+#include "game/race/RaceBot.h"
 
 namespace inchworm {
 namespace {
@@ -72,6 +74,8 @@ ReplaySession::ReplaySession(engine::Engine& engine, Mode mode, std::string path
         if (alive.expired()) return;
         if (scene.name == "Game") {
             OnLevelStart();
+        } else if (scene.name == "MultiplayerLevel" && mode_ == Mode::RaceBot) {
+            OnRaceStart();
         } else if (backToLive_) {
             // Left before the attempt ended (the editor's Esc): nothing worth replaying.
             recording_active_ = false;
@@ -208,6 +212,25 @@ void ReplaySession::AttemptEnded(bool finished) {
     recording_ = Replay{};
 }
 
+void ReplaySession::OnRaceStart() {
+    if (mode_ != Mode::RaceBot || started_) return;  // one race: the first load
+    started_ = true;
+    startTime_ = engine::Time::timeAsDouble();
+    // Before the spawner runs: the track comes from the seed.
+    engine::Random::InitState(botSeed_);
+    if (!RaceBot::Attach()) {
+        End("result: no race level in the race scene");
+        return;
+    }
+    MultiplayerLevel* race = engine::FindObjectOfType<MultiplayerLevel>();
+    std::weak_ptr<bool> alive = alive_;
+    race->playerFinished.AddListener([this, alive, r = engine::Ref<MultiplayerLevel>(race)] {
+        if (alive.expired() || !r) return;
+        End(std::string("result: ") + (r->won() ? "won" : "lost") + " time=" + std::to_string(static_cast<int>(r->raceTime())) +
+            " deaths=" + std::to_string(r->deaths()));
+    });
+}
+
 void ReplaySession::OnFinished() {
     if (mode_ == Mode::Player) {
         AttemptEnded(true);
@@ -321,7 +344,7 @@ float ReplaySession::BeforeFrame(float frameSeconds) {
     }
     if (started_ && !done_ && (engine::Time::timeAsDouble() - startTime_ >= kPlayTimeout || frame_ >= kMaxPlayFrames))
         End("result: timeout");
-    if (mode_ == Mode::Bot) {
+    if (mode_ == Mode::Bot || mode_ == Mode::RaceBot) {
         ++frame_;
         return frameSeconds;
     }

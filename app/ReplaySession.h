@@ -25,14 +25,16 @@ namespace inchworm {
 
 class ReplaySession {
 public:
-    enum class Mode { Live, Player, Record, Play, Bot };
+    enum class Mode { Live, Player, Record, Play, Bot, RaceBot };
 
     // Live: seeds the run once from the clock (a script's own seed holds across levels). Player (a
     // player's window run): seeds each level start from the clock and records every attempt for
     // the best runs, the ghost and watching. Record: also writes the first attempt to
     // `path`. Play: feeds `replay` and reports the result line; with a `path`, writes the attempt
     // played back there with its pose track and level hash. Bot: seeds the level start with
-    // `botSeed`, lets a WormBot play it (LevelBot) and reports the result line.
+    // `botSeed`, lets a WormBot play it (LevelBot) and reports the result line. RaceBot: seeds the
+    // race scene's first load with `botSeed` (so the track repeats), lets a WormBot steer the
+    // player's worm (RaceBot) and reports "result: won|lost time=T deaths=D".
     ReplaySession(engine::Engine& engine, Mode mode, std::string path = {}, std::optional<Replay> replay = {},
                   int32_t botSeed = 1);
     ~ReplaySession();
@@ -75,6 +77,7 @@ public:
 
 private:
     void OnLevelStart();
+    void OnRaceStart();
     void OnFinished();
     void OnDied();
     void End(std::string line);

@@ -35,7 +35,9 @@ int main(int argc, char** argv) {
     cli.add_option("--seconds", o.seconds, "Length of a --render-audio mix:SCENE")->check(CLI::Range(0.1f, 600.0f))->capture_default_str();
     cli.add_flag("--bot", o.bot,
                  "Check a level: the bot plays --level N (or --level-file FILE) headless and prints its result; exit 0 only when it reaches the flag");
-    auto* seed = cli.add_option("--seed", o.seed, "Seed of the shared random generator for --bot (default 1)");
+    cli.add_flag("--race", o.race,
+                 "Start in a race; with --bot a bot steers your worm headless and prints \"result: won|lost time=T deaths=D\"");
+    auto* seed = cli.add_option("--seed", o.seed, "Seed of the shared random generator for --bot (default 1); the race track with --race");
     std::string clock;
     cli.add_option("--clock", clock, "Set the wall clock at start (ISO-8601, e.g. 2024-05-01T12:00:00Z)");
     CLI11_PARSE(cli, argc, argv);

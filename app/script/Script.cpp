@@ -151,6 +151,9 @@ Script::Step ParseStep(const std::vector<std::string>& w) {
     } else if (op == "click") {
         Count(w, 1, 1, "click NAME");
         s.op = Op::Click, s.name = w[1];
+    } else if (op == "race-bot") {
+        Count(w, 0, 0, "race-bot");
+        s.op = Op::RaceBot;
     } else if (op == "tap") {
         Count(w, 0, 0, "tap");
         s.op = Op::Tap;

@@ -9,6 +9,7 @@
 //   expect-text NAME TEXT | expect-active NAME yes|no | expect-pref KEY VALUE
 //   expect-sprite NAME SPRITE                  the sprite NAME shows (its renderer's, else its image's)
 //   set-pref KEY VALUE | clock +S | clock ISO-8601 | clock run | clock stop | seed N | screenshot FILE
+//   race-bot                                   a bot steers the player's worm of the race on screen
 //
 // The wall clock stands still once a script sets it; "clock run" lets it advance with the game's
 // unscaled time (from the present moment when it was never set), "clock stop" holds it again.
@@ -41,7 +42,7 @@ public:
         Wait, Frames, Click, Tap, Key, Type, Drag,
         UntilScene, UntilActive, UntilInactive, UntilText,
         ExpectText, ExpectActive, ExpectSprite, ExpectPref, SetPref,
-        ClockAdvance, ClockSet, ClockRun, ClockStop, Seed, Screenshot,
+        ClockAdvance, ClockSet, ClockRun, ClockStop, Seed, Screenshot, RaceBot,
     };
 
     // A preference entry named by a script.

@@ -22,6 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/MyPlayerPrefs.h"
+#include "game/race/RaceBot.h"
 
 namespace inchworm {
 namespace {
@@ -242,6 +243,9 @@ bool ScriptRunner::Run(const Script::Step& s, engine::Engine& engine) {
         case Op::ClockStop: clockRuns_ = false; return true;
         case Op::Seed: engine::Random::InitState(s.seed); return true;
         case Op::Screenshot: return Screenshot(s, engine);
+        case Op::RaceBot:
+            if (!RaceBot::Attach()) throw Failure{"no race with a player's worm in this scene"};
+            return true;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "game/art/HazardArt.h"
 #include "game/art/MapArt.h"
+#include "game/art/StoryArt.h"
 #include "game/art/UiArt.h"
 #include "game/art/WorldArt.h"
 #include "game/art/WormArt.h"
@@ -14,6 +15,7 @@ void GameArt::Paint(engine::AtlasBuilder& builder) {
     HazardArt::Paint(builder);
     UiArt::Paint(builder);
     MapArt::Paint(builder);
+    StoryArt::Paint(builder);
 }
 
 std::vector<std::string> GameArt::SpriteNames() {

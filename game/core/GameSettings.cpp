@@ -28,6 +28,8 @@ engine::SettingsFile::Defaults GameSettings::Defaults() {
         {stepKeys, "space,up"},
         {ghost, "1"},
         {assistSpeed, "100"},
+        {socialLinkFB, ""},
+        {socialLinkVK, ""},
     };
 }
 

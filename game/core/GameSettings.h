@@ -27,6 +27,9 @@ public:
     static constexpr const char* stepKeys = "keys.step";                  // key names, comma-separated
     static constexpr const char* ghost = "play.ghost";                    // "1": show the best run as a ghost
     static constexpr const char* assistSpeed = "play.assist";             // game speed in percent: 100, 80, 60, 50
+    // The title's social page buttons; empty opens nothing.
+    static constexpr const char* socialLinkFB = "social.link.fb";
+    static constexpr const char* socialLinkVK = "social.link.vk";
 
     static engine::SettingsFile::Defaults Defaults();
 

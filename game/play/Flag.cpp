@@ -22,10 +22,17 @@ void Flag::OnLoopComplete(const engine::AnimationEvent& e) {
     if (e.animationIndex == kRaising && anim) anim->Play(kRaised);
 }
 
+bool Flag::HasReported(const Worm* worm) const {
+    for (const engine::Ref<Worm>& w : reported)
+        if (w.get() == worm) return true;
+    return false;
+}
+
 void Flag::OnTriggerEnter2D(engine::Collider2D* other) {
     if (!multifinish && finished) return;
     Worm* worm = other ? other->gameObject()->GetComponentInParent<Worm>() : nullptr;
-    if (!worm) return;
+    if (!worm || HasReported(worm)) return;
+    reported.emplace_back(worm);
     finished = true;
     if (anim) anim->Play(kRaising);
     engine::Log::Info("Flag up");

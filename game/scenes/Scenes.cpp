@@ -6,54 +6,53 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "game/scenes/AdsSet.h"
+#include "game/scenes/BootScene.h"
 #include "game/scenes/BoosterTemplates.h"
 #include "game/scenes/FrameworkTemplates.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/HudTemplates.h"
+#include "game/scenes/IntroScene.h"
 #include "game/scenes/LeaderboardScene.h"
 #include "game/scenes/LevelEditorScene.h"
 #include "game/scenes/LevelSelectScene.h"
 #include "game/scenes/LevelTemplates.h"
 #include "game/scenes/MapTemplates.h"
 #include "game/scenes/MoleTemplates.h"
+#include "game/scenes/MultiplayerLevelScene.h"
+#include "game/scenes/MultiplayerMenuScene.h"
 #include "game/scenes/ObstacleVariants.h"
-#include "game/scenes/PlaceholderScene.h"
+#include "game/scenes/OutroScene.h"
+#include "game/scenes/RaceTemplates.h"
 #include "game/scenes/RockAndPropTemplates.h"
 #include "game/scenes/SandboxScene.h"
 #include "game/scenes/SceneAssets.h"
 #include "game/scenes/SettingsTemplates.h"
 #include "game/scenes/StartOrder.h"
+#include "game/scenes/TitleScene.h"
 #include "game/scenes/TrapTemplates.h"
+#include "game/scenes/TutorialScene.h"
 #include "game/scenes/WormTemplates.h"
 
 namespace {
 
-// Until the title scenes exist the boot scene goes straight to the level map. It fetches the
-// remote ads settings, which the facade waits for before it starts its providers.
-void BuildBoot() {
-    engine::GameObject::Create("Main Camera");
-    AdsSet::LoadRemoteSettings();
-    engine::SceneManager::LoadScene("LevelSelect");
-}
-
 struct SceneEntry {
     const char* name;
-    std::function<void()> build;  // empty: a placeholder screen until the scene is built
+    std::function<void()> build;
     int loadFrames = 3;           // frames a background load takes
 };
 
 // The one place the build order is written.
 const std::vector<SceneEntry>& Registry() {
     static const std::vector<SceneEntry> scenes = {
-        {"Boot", BuildBoot, 1},
-        {"MultiplayerMenu", {}},
-        {"FirstScene", {}},
-        {"Intro", {}},
-        {"Tutorial", {}},
+        {"Boot", BootScene::Build, 1},
+        {"MultiplayerMenu", MultiplayerMenuScene::Build},
+        {"FirstScene", TitleScene::Build},
+        {"Intro", IntroScene::Build},
+        {"Tutorial", TutorialScene::Build},
         {"LevelSelect", LevelSelectScene::Build},
         {"Game", GameScene::Build},
-        {"Outro", {}},
-        {"MultiplayerLevel", {}},
+        {"Outro", OutroScene::Build},
+        {"MultiplayerLevel", MultiplayerLevelScene::Build},
         {"Leaderboard", LeaderboardScene::Build},
         {"LevelEditor", LevelEditorScene::Build},
         {"Sandbox", SandboxScene::Build},
@@ -88,10 +87,12 @@ void RegisterScenes() {
     if (auto error = ObstacleVariants::RegisterFolder(AssetsFolder() / "obstacles")) engine::Log::Error(error->message);
     MapTemplates::Register();
     SettingsTemplates::Register();
+    // Race blocks copy hazards, variants included.
+    RaceTemplates::Register();
 
     for (const SceneEntry& s : Registry()) {
         const std::string name = s.name;
-        auto build = s.build ? s.build : std::function<void()>([name] { PlaceholderScene::Build(name); });
+        const std::function<void()> build = s.build;
         // Whichever scene a run starts in makes the long-lived ads set first.
         engine::SceneManager::Register(name, [build, name](engine::Scene&) {
             ApplyStartOrder(name);

@@ -8,7 +8,7 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 nowhere=http://127.0.0.1:9
-out=$("$game" --headless --assets "$src/assets" --data-dir "$dir" --script "$src/tests/scripts/ads_offer.txt" \
+out=$("$game" --headless --assets "$src/assets" --data-dir "$dir" --script "$src/tests/scripts/ads_offer.txt" --ads-seed 1 \
   --setting "ads.settings.url=$nowhere/ads/settings?package=" \
   --setting "ads.promo.horizontal.url=$nowhere/promo/horizontal.png?package=" \
   --setting "ads.promo.vertical.url=$nowhere/promo/vertical.png?package=" 2>/dev/null)

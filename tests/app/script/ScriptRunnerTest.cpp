@@ -292,6 +292,7 @@ TEST(ScriptRunnerApp, PauseRestartAndMapSpendNoLife) {
     o.dataDir = data.path().string();
     o.assetsDir = std::string(INCHWORM_SOURCE_DIR) + "/assets";
     o.script = std::string(INCHWORM_SOURCE_DIR) + "/tests/scripts/pause.txt";
+    o.settings = {{"ads.fill", "0"}};  // no interstitial over the map
     testing::internal::CaptureStdout();
     EXPECT_EQ(inchworm::RunApp(o), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "script: ok\n");

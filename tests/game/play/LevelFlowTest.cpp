@@ -494,7 +494,7 @@ TEST(LevelList, TheShippedListLoadsAndBadListsLoadNothing) {
 
 namespace {
 
-TEST(SceneRegistry, BootGoesToTheMapAndEveryPlaceholderLeadsThere) {
+TEST(SceneRegistry, TheBuildOrderIsWrittenOnceAndBootGoesToTheTitle) {
     LevelWorld w({LevelWorld::ShortLevel(4, 20, 10, 0)});
     const std::vector<std::string> order = {"Boot", "MultiplayerMenu", "FirstScene", "Intro", "Tutorial", "LevelSelect",
                                             "Game", "Outro", "MultiplayerLevel", "Leaderboard", "LevelEditor"};
@@ -502,16 +502,8 @@ TEST(SceneRegistry, BootGoesToTheMapAndEveryPlaceholderLeadsThere) {
     for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(engine::SceneManager::NameOf(static_cast<int>(i)), order[i]);
     EXPECT_EQ(engine::SceneManager::NameOf(static_cast<int>(order.size())), "Sandbox");
     engine::SceneManager::LoadScene("Boot");
-    w.Run(0.04f);
-    EXPECT_EQ(w.SceneName(), "LevelSelect");
-    for (const char* name : {"FirstScene", "Intro", "Tutorial", "Outro", "MultiplayerMenu", "MultiplayerLevel"}) {
-        engine::SceneManager::LoadScene(name);
-        w.Run(LevelWorld::kFrame);
-        ASSERT_EQ(w.SceneName(), name);
-        ASSERT_TRUE(w.Click("BtnGame")) << name;
-        w.Run(LevelWorld::kFrame);
-        EXPECT_EQ(w.SceneName(), "LevelSelect") << name;
-    }
+    w.Run(5.1f);
+    EXPECT_EQ(w.SceneName(), "FirstScene");
     engine::SceneManager::LoadScene("Sandbox");
     w.Run(0.1f);
     EXPECT_EQ(w.SceneName(), "Sandbox");
