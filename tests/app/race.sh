@@ -33,7 +33,7 @@ else
   port=1
 fi
 
-out=$("$game" --headless --assets "$src/assets" --data-dir "$dir/game" --setting "leaderboard.url=http://127.0.0.1:$port" \
+out=$("$game" --headless --assets "$src/assets" --data-dir "$dir/game" --setting "leaderboard.url=http://127.0.0.1:$port" --setting ads.fill=0 \
   --script "$src/tests/scripts/race.txt" 2>"$dir/game.log")
 code=$?
 last=$(printf '%s\n' "$out" | tail -n 1)

@@ -182,6 +182,7 @@ TEST_F(RaceLevelTest, FirstAtTheFlagWinsTheRewardAndADoubledVideoPaysOnce) {
     ASSERT_TRUE(StartRace());
     int shows = 0;
     bool answer = false;
+    race->isAdReady = [] { return true; };  // a stand-in video, always ready
     race->showAd = [&](std::function<void(bool)> done) {
         ++shows;
         done(answer);
