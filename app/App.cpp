@@ -191,6 +191,26 @@ int RunApp(const AppOptions& given) {
             return 1;
         }
         replay = std::move(std::get<Replay>(loaded));
+        // A recording only repeats on the level and the level file it was made on.
+        if (options.level && *options.level != replay->level) {
+            engine::Log::Error(options.replay + ": a replay of level index " + std::to_string(replay->level) +
+                               ", not of --level " + std::to_string(*options.level));
+            return 2;
+        }
+        const auto list = GameScene::LoadLevels(std::filesystem::path(options.assetsDir) / "levels");
+        if (options.levelFile.empty() && list.error.empty() && replay->level >= static_cast<int>(list.levels.size())) {
+            engine::Log::Error(options.replay + ": a replay of level index " + std::to_string(replay->level) +
+                               ", which this game does not have");
+            return 2;
+        }
+        const std::string hash = Replay::HashFile(
+            (std::filesystem::path(options.assetsDir) / "levels" / GameScene::LevelFileName(replay->level)).string());
+        if (options.levelFile.empty() && !replay->levelHash.empty() && replay->levelHash != hash) {
+            engine::Log::Error(options.replay + ": recorded on another version of the file of level index " +
+                               std::to_string(replay->level) + " (level hash " + replay->levelHash + ", this one " +
+                               hash + "); it would not play the same");
+            return 2;
+        }
     }
     std::shared_ptr<LevelData> levelFile;
     if (!options.levelFile.empty()) {
@@ -248,6 +268,12 @@ int RunApp(const AppOptions& given) {
         engine::PlayerPrefs::SetInstance(prefs.get());
         settings = std::make_unique<engine::SettingsFile>(data / engine::SettingsFile::kFileName, GameSettings::Defaults());
         for (auto& [key, value] : options.settings) settings->Override(key, value);
+        // A headless run shows no ghost unless asked; a replay runs at its recorded speed and a
+        // check at full speed, whatever the player has chosen.
+        if (options.ghost) settings->Override(GameSettings::ghost, "1");
+        else if (options.headless || !options.replay.empty() || options.bot) settings->Override(GameSettings::ghost, "0");
+        if (replay) settings->Override(GameSettings::assistSpeed, std::to_string(replay->speed));
+        else if (options.bot) settings->Override(GameSettings::assistSpeed, "100");
         GameSettings::Install(settings.get());
         if (levelFile) {
             // A level outside the list has no place in the player's progress: it plays over a
@@ -340,12 +366,15 @@ int RunApp(const AppOptions& given) {
                       : options.bot && options.race ? ReplaySession::Mode::RaceBot
                       : options.bot  ? ReplaySession::Mode::Bot
                       : !options.record.empty() ? ReplaySession::Mode::Record
-                                                : ReplaySession::Mode::Live;
+                      // A player at the window: every attempt is recorded for best runs and watching.
+                      : !headless && !runner ? ReplaySession::Mode::Player
+                                             : ReplaySession::Mode::Live;
     const bool reports = mode == ReplaySession::Mode::Play || mode == ReplaySession::Mode::Bot ||
                          mode == ReplaySession::Mode::RaceBot;
     ReplaySession session(engine, mode, options.record, replay, options.seed);
     if (window) {
         window->onEvent = [&](const SDL_Event& e) {
+            if (session.TakeWatchEvent(e)) return;  // a play-back feeds its own input
             session.Observe(e);
             engine::Input::HandleSDLEvent(e);
             events->HandleSDLEvent(e);
@@ -389,9 +418,14 @@ int RunApp(const AppOptions& given) {
     int frame = 0;
     while (!engine.quitRequested && (!options.frames || frame < *options.frames)) {
         if (runner && runner->BeforeFrame(engine) != ScriptRunner::Status::Running) break;
-        float dt = headless ? options.frameTime : RealFrameSeconds();
-        dt = session.BeforeFrame(dt);
-        engine.Frame(dt);
+        const float shown = headless ? options.frameTime : RealFrameSeconds();
+        // A play-back at 2x runs two recorded frames for each one drawn.
+        for (int i = 0, n = session.framesPerShownFrame(); i < n; ++i) {
+            const bool undrawn = i + 1 < n && renderer && !headless;
+            if (undrawn) engine.RemoveSystem(renderer.get());
+            engine.Frame(session.BeforeFrame(shown));
+            if (undrawn) engine.AddSystem(renderer.get());
+        }
         ++frame;
         if (session.done() && reports) break;
         // A window without vertical sync would spin: leave the rest of a 240 Hz frame to others.

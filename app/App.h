@@ -28,6 +28,7 @@ struct AppOptions {
     std::string checker;          // the program the editor's "Check" runs; empty: this one
     std::string replay;           // play this recording of an attempt headless and print its result
     std::string record;           // save the player's first attempt at a level to this file
+    bool ghost = false;           // show the best run's ghost even in a headless run
     std::string script;           // steps to run (ScriptRunner); the exit code is the script's
     std::optional<std::chrono::system_clock::time_point> clock;  // the wall clock at start
     std::optional<uint64_t> adsSeed;  // the simulated ad network's generator; none: from the clock

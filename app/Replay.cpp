@@ -1,5 +1,6 @@
 #include "app/Replay.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <sstream>
 
 #include "engine/platform/AtomicFile.h"
+#include "game/core/GameSettings.h"
 
 namespace inchworm {
 namespace {
@@ -53,6 +55,15 @@ std::string Replay::Serialize() const {
         out << "frames " << (j - i) << " " << Num(frameTimes[i]) << "\n";
         i = j;
     }
+    if (!levelHash.empty()) out << "levelhash " << levelHash << "\n";
+    if (speed != 100) out << "speed " << speed << "\n";
+    if (finishTime >= 0) out << "finish " << Num(finishTime) << "\n";
+    for (size_t i = 0; i < poses.size();) {
+        size_t j = i;
+        while (j < poses.size() && poses[j] == poses[i]) ++j;
+        out << "pose " << (j - i) << " " << Num(poses[i].x) << " " << (poses[i].bent ? 1 : 0) << "\n";
+        i = j;
+    }
     for (const auto& e : events) {
         switch (e.kind) {
             case ReplayEvent::Kind::Mouse:
@@ -85,7 +96,7 @@ std::variant<Replay, std::string> Replay::Parse(const std::string& text, const s
             int version = 0;
             if (w.size() != 2 || w[0] != "inchworm-replay" || !ParseNumber(w[1], version))
                 return fail("expected \"inchworm-replay " + std::to_string(kVersion) + "\"");
-            if (version != kVersion) return fail("unsupported version " + w[1]);
+            if (version != kVersion) return fail("unsupported version " + w[1] + " (this game plays version " + std::to_string(kVersion) + ")");
             header = true;
             continue;
         }
@@ -108,6 +119,27 @@ std::variant<Replay, std::string> Replay::Parse(const std::string& text, const s
                 return fail("frames: expected a count and a frame length in seconds [0.0001..1]");
             if (r.frameTimes.size() + count > kMaxFrames) return fail("too many frames");
             r.frameTimes.insert(r.frameTimes.end(), count, dt);
+        } else if (what == "levelhash") {
+            if (w.size() != 2 || w[1].size() != 16 || w[1].find_first_not_of("0123456789abcdef") != std::string::npos)
+                return fail("levelhash: expected 16 hex digits");
+            r.levelHash = w[1];
+        } else if (what == "speed") {
+            if (w.size() != 2 || !ParseNumber(w[1], r.speed) ||
+                std::find(std::begin(GameSettings::kAssistSpeeds), std::end(GameSettings::kAssistSpeeds), r.speed) ==
+                    std::end(GameSettings::kAssistSpeeds))
+                return fail("speed: expected 100, 80, 60 or 50");
+        } else if (what == "finish") {
+            if (w.size() != 2 || !ParseNumber(w[1], r.finishTime) || r.finishTime < 0)
+                return fail("finish: expected the game seconds at the flag");
+        } else if (what == "pose") {
+            size_t count = 0;
+            GhostPose pose;
+            if (w.size() != 4 || !ParseNumber(w[1], count) || count == 0 || !ParseNumber(w[2], pose.x) ||
+                (w[3] != "0" && w[3] != "1"))
+                return fail("pose: expected a count, an x and 0 or 1");
+            if (r.poses.size() + count > Ghost::kMaxPoses) return fail("too many poses");
+            pose.bent = w[3] == "1";
+            r.poses.insert(r.poses.end(), count, pose);
         } else if (what == "mouse" || what == "touch" || what == "key") {
             ReplayEvent e;
             const bool key = what == "key";
@@ -153,6 +185,22 @@ std::variant<Replay, std::string> Replay::Load(const std::string& path) {
         if (text.size() > kMaxBytes) return path + ": larger than " + std::to_string(kMaxBytes) + " bytes";
     }
     return Parse(text, path);
+}
+
+std::string Replay::HashFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    uint64_t hash = 14695981039346656037ull;
+    char buf[1 << 16];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        for (std::streamsize i = 0; i < in.gcount(); ++i) {
+            hash ^= static_cast<unsigned char>(buf[i]);
+            hash *= 1099511628211ull;
+        }
+    }
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(hash));
+    return out;
 }
 
 bool Replay::Save(const std::string& path, std::string* error) const {

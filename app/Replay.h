@@ -12,10 +12,17 @@
 //   mouse 12 0 down 960 540      (frame, button, down|up, x, y)
 //   touch 30 7 began 100 200     (frame, finger, began|moved|ended, x, y)
 //   key 44 space down            (frame, key name, down|up)
+// and, optional:
+//   levelhash 9f3c...            (FNV-1a 64 of the level file it was played on, 16 hex digits)
+//   speed 80                     (assist game speed in percent; 100 when absent)
+//   finish 21.3                  (game seconds at the flag, for a finished run)
+//   pose 40 -7.5 1               (that many fixed steps of the worm at x, bent 1 or straight 0)
 #include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "game/play/Ghost.h"
 
 namespace inchworm {
 
@@ -42,6 +49,10 @@ struct Replay {
     int screenWidth = 1920, screenHeight = 1080;
     std::vector<float> frameTimes;
     std::vector<ReplayEvent> events;  // in frame order
+    std::string levelHash;            // empty: not known (older recordings)
+    int speed = 100;
+    float finishTime = -1;            // < 0: the attempt did not reach the flag
+    GhostTrack poses;                 // the worm at each fixed step of play, for the ghost
 
     std::string Serialize() const;
     // A whole recording or the reason it is not one (file and line named).
@@ -49,6 +60,9 @@ struct Replay {
     static std::variant<Replay, std::string> Load(const std::string& path);
     // Written to a temporary file and renamed into place; false with the reason on failure.
     bool Save(const std::string& path, std::string* error) const;
+
+    // The level hash of a level file's bytes; empty when it cannot be read.
+    static std::string HashFile(const std::string& path);
 };
 
 }  // namespace inchworm

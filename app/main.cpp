@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
     cli.add_option("--level-file", o.levelFile, "Play this level file instead of one of the level list (with --replay or --bot)");
     cli.add_option("--edit", o.editFile, "Open this level file in the level editor (--scene LevelEditor); Save writes it");
     cli.add_option("--replay", o.replay, "Play this recorded attempt headless and print its result");
-    cli.add_option("--record", o.record, "Save your first attempt at a level to this file");
+    cli.add_option("--record", o.record,
+                   "Save your first attempt at a level to this file (with --replay: the attempt played back, with its poses)");
+    cli.add_flag("--ghost", o.ghost, "Show the level's best run as a ghost in a headless run, a replay or a check");
     cli.add_option("--ads-seed", o.adsSeed, "Seed of the simulated ad network's own random generator");
     cli.add_option("--render-audio", o.renderAudio,
                    "Write an effect or music clip (NAME), or what a headless run of a scene plays (mix:SCENE), as a WAV file, and exit");

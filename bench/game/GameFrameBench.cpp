@@ -1,7 +1,8 @@
 // One headless frame of the longest shipped level in play, without drawing: the level scene is
 // built from the shipped assets, play is started and the worm crawls at the fastest tap rhythm
 // (kept alive, so every hazard along the way takes part). The level is rebuilt, untimed, when the
-// worm nears the flag.
+// worm nears the flag. The second case shows a ghost (a best run's pose track) behind the worm:
+// it should cost within 2% of the first.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "engine/ui/EventSystem.h"
 #include "game/core/MyPlayerPrefs.h"
 #include "game/play/GameController.h"
+#include "game/play/Ghost.h"
 #include "game/play/Worm.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneAssets.h"
@@ -64,12 +66,21 @@ public:
         fs::remove_all(data_, ec);
     }
 
-    void Start() {
+    void Start(bool ghost = false) {
         MyPlayerPrefs::SetValue(MyPlayerPrefs::Variables::CurrentLevel, level_);
         engine::SceneManager::LoadScene("Game");
         engine_->Frame(kFrame);
         GameController* level = GameController::instance;
         if (!level || !level->worm) std::abort();
+        if (ghost) {
+            // A run a little faster than the bench's worm: half a step every 6 fixed steps.
+            auto track = std::make_shared<GhostTrack>();
+            const float startX = level->worm->transform().position().x;
+            for (size_t i = 0; i < Ghost::kMaxPoses; ++i)
+                track->push_back({startX + 0.5f * static_cast<float>(i / 6), (i / 6) % 2 == 1});
+            if (!Ghost::instance) std::abort();
+            Ghost::instance->Show(std::move(track));
+        }
         level->StartPlaying();
         for (int i = 0; i < 5; ++i) engine_->Frame(kFrame);
         level->worm->immortal = true;
@@ -100,20 +111,24 @@ private:
     int frame_ = 0;
 };
 
-void BM_LongestLevelFrame(benchmark::State& state) {
+void LongestLevelFrame(benchmark::State& state, bool ghost) {
     LevelInPlay play;
-    play.Start();
+    play.Start(ghost);
     for (auto _ : state) {
         play.Frame();
         if (play.NearFlag()) {
             state.PauseTiming();
-            play.Start();
+            play.Start(ghost);
             state.ResumeTiming();
         }
     }
-    state.SetLabel("level index " + std::to_string(play.level()));
+    state.SetLabel("level index " + std::to_string(play.level()) + (ghost ? ", with a ghost" : ""));
 }
+
+void BM_LongestLevelFrame(benchmark::State& state) { LongestLevelFrame(state, false); }
+void BM_LongestLevelFrameWithGhost(benchmark::State& state) { LongestLevelFrame(state, true); }
 BENCHMARK(BM_LongestLevelFrame)->Unit(benchmark::kMicrosecond)->MinTime(3);
+BENCHMARK(BM_LongestLevelFrameWithGhost)->Unit(benchmark::kMicrosecond)->MinTime(3);
 
 }  // namespace
 

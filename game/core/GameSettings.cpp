@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/Log.h"
 
@@ -25,6 +26,8 @@ engine::SettingsFile::Defaults GameSettings::Defaults() {
         {adsRewardedCountdown, "5"},
         {fullscreen, "0"},
         {stepKeys, "space,up"},
+        {ghost, "1"},
+        {assistSpeed, "100"},
         {socialLinkFB, ""},
         {socialLinkVK, ""},
     };
@@ -78,4 +81,12 @@ std::string GameSettings::JoinKeys(const std::vector<std::string>& keys) {
     std::string out;
     for (const std::string& k : keys) out += (out.empty() ? "" : ",") + k;
     return out;
+}
+
+int GameSettings::AssistPercent() {
+    if (!installed()) return 100;
+    const std::string& value = Get(assistSpeed);
+    for (int speed : kAssistSpeeds)
+        if (value == std::to_string(speed)) return speed;
+    return 100;
 }

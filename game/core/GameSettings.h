@@ -25,6 +25,8 @@ public:
     // Desktop comforts, chosen in the settings menu.
     static constexpr const char* fullscreen = "window.fullscreen";        // "1" or "0"
     static constexpr const char* stepKeys = "keys.step";                  // key names, comma-separated
+    static constexpr const char* ghost = "play.ghost";                    // "1": show the best run as a ghost
+    static constexpr const char* assistSpeed = "play.assist";             // game speed in percent: 100, 80, 60, 50
     // The title's social page buttons; empty opens nothing.
     static constexpr const char* socialLinkFB = "social.link.fb";
     static constexpr const char* socialLinkVK = "social.link.vk";
@@ -42,6 +44,12 @@ public:
     static std::string JoinKeys(const std::vector<std::string>& keys);
     // The value as a number; `fallback` (and one log line) when it is not one.
     static float GetFloat(std::string_view key, float fallback);
+
+    // The assist speeds the settings menu offers, in percent; 100 is assist off.
+    static constexpr int kAssistSpeeds[] = {100, 80, 60, 50};
+    // The stored assist speed: one of kAssistSpeeds, 100 for anything else or with no settings.
+    static int AssistPercent();
+    static bool GhostOn() { return installed() && Get(ghost) == "1"; }
 
 private:
     static engine::SettingsFile*& Current();

@@ -49,6 +49,9 @@ void SettingsMenu::Refresh() {
     const bool full = window ? window->fullscreen() : StoredFullscreen();
     if (lblFullscreen) lblFullscreen->SetText(std::string("FULLSCREEN: ") + (full ? "ON" : "OFF"));
     if (lblStepKey) lblStepKey->SetText(binding_ ? "PRESS A KEY" : "STEP KEY: " + KeysText());
+    if (lblGhost) lblGhost->SetText(std::string("GHOST: ") + (GameSettings::GhostOn() ? "ON" : "OFF"));
+    const int speed = GameSettings::AssistPercent();
+    if (lblAssist) lblAssist->SetText(speed == 100 ? std::string("ASSIST: OFF") : "ASSIST: SPEED " + std::to_string(speed) + "%");
 }
 
 void SettingsMenu::Update() {
@@ -93,6 +96,22 @@ void SettingsMenu::SwitchFullscreen() {
 void SettingsMenu::BindStepKey() {
     ButtonSound::PlayYes();
     binding_ = true;
+    Refresh();
+}
+
+void SettingsMenu::SwitchGhost() {
+    ButtonSound::PlayYes();
+    GameSettings::Set(GameSettings::ghost, GameSettings::GhostOn() ? "0" : "1");
+    Refresh();
+}
+
+void SettingsMenu::NextAssistSpeed() {
+    ButtonSound::PlayYes();
+    const int speed = GameSettings::AssistPercent();
+    const auto& speeds = GameSettings::kAssistSpeeds;
+    const auto at = std::find(std::begin(speeds), std::end(speeds), speed);
+    const int next = at + 1 == std::end(speeds) ? speeds[0] : *(at + 1);
+    GameSettings::Set(GameSettings::assistSpeed, std::to_string(next));
     Refresh();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The settings menu, shown by the MenuManager over the map (its gear button) and over a paused
 // level: music and effects on or off (through the players' switches, kept in the store), the
-// window's fullscreen and the step key (kept in the settings file). Binding the step key waits for
+// window's fullscreen, the step key, the best run's ghost and the assist speed (kept in the settings
+// file; the assist speed applies from the next level start). Binding the step key waits for
 // the next key pressed; Esc cancels the binding, or closes the menu when no binding is waited for.
 // Mouse and touch always tap, whatever key is bound.
 #include <string>
@@ -15,7 +16,7 @@ public:
     static constexpr const char* kName = "SettingsMenu";
 
     // Designer-set.
-    engine::Ref<engine::ui::Text> lblMusic, lblEffects, lblFullscreen, lblStepKey;
+    engine::Ref<engine::ui::Text> lblMusic, lblEffects, lblFullscreen, lblStepKey, lblGhost, lblAssist;
 
     bool binding() const { return binding_; }
 
@@ -26,6 +27,8 @@ public:
     void SwitchEffects();
     void SwitchFullscreen();
     void BindStepKey();  // the next key pressed becomes the step key
+    void SwitchGhost();
+    void NextAssistSpeed();  // 100 % (off), 80, 60, 50 and round again
     void Close();
 
     // The settings file's choices put into effect: the step keys now, fullscreen on `window`'s

@@ -15,6 +15,7 @@
 #include "game/audio/SFXLibrary.h"
 #include "game/audio/SFXPlayer.h"
 #include "game/core/CappedSum.h"
+#include "game/core/GameSettings.h"
 #include "game/core/MyPlayerPrefs.h"
 #include "game/core/SceneLoader.h"
 #include "game/core/Settings.h"
@@ -44,6 +45,8 @@ void GameController::Awake() { instance = this; }
 
 void GameController::OnDestroy() {
     if (instance == this) instance = nullptr;
+    // The assist speed belongs to the level: the map and menus run at full speed.
+    if (scaledTime_) engine::Time::SetTimeScale(1);
 }
 
 const LevelData* GameController::level() const {
@@ -60,6 +63,10 @@ void GameController::Start() {
 
     OffersOnStart();
     startHooksDone.Invoke();
+
+    assistPercent = GameSettings::AssistPercent();
+    if (assistMark) assistMark->SetActive(assisted());
+    if (lblAssist && assisted()) lblAssist->SetText("ASSIST " + std::to_string(assistPercent) + "%");
 
     if (worm) worm->disableControl = true;
     if (generator) {
@@ -101,6 +108,10 @@ void GameController::StartPlaying() {
 void GameController::LetsWorm() {
     playing = true;
     if (worm) worm->disableControl = false;
+    if (assisted()) {
+        engine::Time::SetTimeScale(static_cast<float>(assistPercent) / 100.0f);
+        scaledTime_ = true;
+    }
     if (tank) tank->Run();
     MyPlayerPrefs::SetValue(V::ReturnMoney, 0);  // boosters bought so far are spent now
     if (blackPanel) blackPanel->SetActive(false);
@@ -167,14 +178,16 @@ void GameController::Finish() {
     {
         MyPlayerPrefs::Batch progress;
         prevBestTime = MyPlayerPrefs::GetValue(V::BestTime, -1, LevelKey());
-        if (time < static_cast<float>(prevBestTime) || prevBestTime < 0) MyPlayerPrefs::SetValue(V::BestTime, whole, LevelKey());
+        const bool timed = !assisted();  // an assisted run leaves the map's times as they were
+        if (timed && (time < static_cast<float>(prevBestTime) || prevBestTime < 0))
+            MyPlayerPrefs::SetValue(V::BestTime, whole, LevelKey());
         MyPlayerPrefs::SetValue(V::IsLevelOpened, true, std::to_string(currentLevel + 1));
         wasPassed = MyPlayerPrefs::GetValue(V::IsLevelPassed, false, LevelKey());
         MyPlayerPrefs::SetValue(V::IsLevelPassed, true, LevelKey());
 
         int reward = 0;
         const int starTime = data ? data->starTime : 0;
-        if (starTime >= whole) {
+        if (timed && starTime >= whole) {
             MyPlayerPrefs::SetValue(V::IsLevelWStar, true, LevelKey());
             if (prevBestTime < 0 || prevBestTime > starTime) reward = data ? data->reward : 0;
         }
@@ -191,7 +204,7 @@ void GameController::ShowWinMenu() {
     const int yourTime = static_cast<int>(time);
     const int starTime = data ? data->starTime : 0;
     const int numDeath = MyPlayerPrefs::GetValue(V::NumDeath, 0, LevelKey());
-    const bool newStar = starTime >= yourTime && (prevBestTime < 0 || starTime < prevBestTime);
+    const bool newStar = !assisted() && starTime >= yourTime && (prevBestTime < 0 || starTime < prevBestTime);
     WinMenu* shown = newStar ? winMenuStar.get() : winMenu.get();
     if (!shown) return;
     if (newStar) shown->Show(yourTime, starTime, numDeath, data ? data->reward : 0, true);

@@ -56,6 +56,8 @@ public:
     std::vector<engine::Ref<engine::GameObject>> stoneSigns;
     engine::Ref<engine::GameObject> blackPanel;
     engine::Ref<engine::GameObject> btnShield, btnTank;
+    engine::Ref<engine::GameObject> assistMark;  // shown while assist slows the game
+    engine::Ref<engine::ui::Text> lblAssist;
     // The booster offer for a rewarded video.
     int numDeathForBooster = 5;                        // death series that triggers the offer
     engine::Ref<engine::GameObject> offerBoosterPanel;
@@ -70,6 +72,10 @@ public:
     int levelZone = 0;
     int prevBestTime = -1;
     int signRequests = 0;
+    // Game speed in percent, read from the settings at start; below 100 the run keeps no best
+    // time and no star (the level still passes and opens the next).
+    int assistPercent = 100;
+    bool assisted() const { return assistPercent < 100; }
     int deathSeries = 0;   // deaths in a row on this level since the last offer
 
     // For observers of the run (replays, tools): raised after the controller's own bookkeeping.
@@ -121,5 +127,6 @@ private:
 
     bool boostersClosed_ = false;  // play has started: the booster buttons take no purchase
     int boughtForAttempt_ = 0;     // coins spent on boosters for this attempt
+    bool scaledTime_ = false;      // this controller set the assist time scale
     bool dead_ = false;
 };

@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "game/audio/ButtonSound.h"
 #include "game/core/MenuManager.h"
+#include "game/play/AttemptReplays.h"
 #include "game/play/GameController.h"
 #include "game/play/Worm.h"
 
@@ -43,6 +44,8 @@ void PauseMenu::Pause() {
         worm->disableControl = true;
     }
     if (panel) panel->SetActive(true);
+    if (replayButtons) replayButtons->SetActive(AttemptReplays::HasLast());
+    if (lblSaveReplay) lblSaveReplay->SetText("SAVE REPLAY");
 }
 
 void PauseMenu::Restore() {
@@ -76,4 +79,20 @@ void PauseMenu::OpenSettings() {
     if (!paused_) return;
     ButtonSound::PlayYes();
     VexoTools::Common::MenuManager::Instance()->ShowMenu("SettingsMenu", false, {}, false, true);
+}
+
+void PauseMenu::WatchLast() {
+    if (!paused_ || !AttemptReplays::HasLast() || !AttemptReplays::watchLast) return;
+    ButtonSound::PlayYes();
+    Restore();
+    // Left as from Restart (no life spent, boosters refunded) before the play-back takes the scene.
+    if (GameController* c = gameController.get()) c->LeaveAttempt(GameController::Leave::Restart);
+    AttemptReplays::watchLast();
+}
+
+void PauseMenu::SaveReplay() {
+    if (!paused_) return;
+    ButtonSound::PlayYes();
+    const std::string name = AttemptReplays::saveLast ? AttemptReplays::saveLast() : std::string{};
+    if (lblSaveReplay) lblSaveReplay->SetText(name.empty() ? "NOT SAVED" : "SAVED");
 }

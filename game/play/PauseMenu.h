@@ -5,9 +5,11 @@
 // Restart and Map leave the level as if it had never started: no life is spent, the attempt is no
 // death, and the boosters bought for it are refunded (GameController::LeaveAttempt). Pausing is
 // possible only while the level is in play (not in the start menu, after a death or at the flag).
+// Once an attempt has ended, the panel also offers to watch it again or to save it.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Text.h"
 
 class GameController;
 
@@ -17,6 +19,8 @@ public:
     engine::Ref<GameController> gameController;
     engine::Ref<engine::GameObject> panel;      // the panel with Resume, Restart, Map and Settings
     engine::Ref<engine::GameObject> btnPause;   // the HUD's pause button, shown while in play
+    engine::Ref<engine::GameObject> replayButtons;  // Watch last attempt and Save replay, once one ended
+    engine::Ref<engine::ui::Text> lblSaveReplay;
 
     bool paused() const { return paused_; }
 
@@ -28,6 +32,9 @@ public:
     void Restart();
     void Map();
     void OpenSettings();  // the settings menu over the paused level
+    // The last attempt that ended, played back: this one is left as Restart leaves it.
+    void WatchLast();
+    void SaveReplay();  // the last attempt that ended, written to the replays folder
 
 private:
     bool CanPause() const;

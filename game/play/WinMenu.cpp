@@ -1,5 +1,7 @@
 #include "game/play/WinMenu.h"
 
+#include "game/audio/ButtonSound.h"
+#include "game/play/AttemptReplays.h"
 #include "game/play/SecondsToTime.h"
 
 void WinMenu::Show(int yourTime, int starTime, int numDeath, int reward, bool star) {
@@ -9,6 +11,19 @@ void WinMenu::Show(int yourTime, int starTime, int numDeath, int reward, bool st
     if (lblStarTime) lblStarTime->SetText(SecondsToTime::Convert(starTime));
     if (lblDeath) lblDeath->SetText(std::to_string(numDeath));
     if (lblReward) lblReward->SetText(std::to_string(reward));
+    if (replayButtons) replayButtons->SetActive(!AttemptReplays::watching && AttemptReplays::HasLast());
+    if (lblSaveReplay) lblSaveReplay->SetText("SAVE REPLAY");
+}
+
+void WinMenu::Watch() {
+    ButtonSound::PlayYes();
+    if (AttemptReplays::watchLast) AttemptReplays::watchLast();
+}
+
+void WinMenu::SaveReplay() {
+    ButtonSound::PlayYes();
+    const std::string name = AttemptReplays::saveLast ? AttemptReplays::saveLast() : std::string{};
+    if (lblSaveReplay) lblSaveReplay->SetText(name.empty() ? "NOT SAVED" : "SAVED");
 }
 
 void WinMenu::LastLevel() {

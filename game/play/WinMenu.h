@@ -14,8 +14,12 @@ public:
     engine::Ref<engine::ui::Text> lblYourTime, lblStarTime, lblDeath;
     engine::Ref<engine::ui::Text> lblReward;  // optional
     engine::Ref<engine::GameObject> btnRestart, btnMenu, btnNext, btnLastNext;
+    engine::Ref<engine::GameObject> replayButtons;  // Watch and Save replay, when the run was recorded
+    engine::Ref<engine::ui::Text> lblSaveReplay;
 
     void Show(int yourTime, int starTime, int numDeath, int reward, bool star);
+    void Watch();       // plays the run just finished back
+    void SaveReplay();  // writes it to the replays folder
     // After the last level only the button towards the ending is left.
     void LastLevel();
 };

@@ -24,7 +24,9 @@
 #include "game/play/Flag.h"
 #include "game/play/GameController.h"
 #include "game/play/InGameMenu.h"
+#include "game/play/Ghost.h"
 #include "game/play/PauseMenu.h"
+#include "game/play/ReplayBadge.h"
 #include "game/play/Progress.h"
 #include "game/play/Tank.h"
 #include "game/play/WinMenu.h"
@@ -222,6 +224,19 @@ void WireWinMenu(WinMenu* menu, GameController* controller) {
     click(menu->btnLastNext.get())->onClick.AddListener(controller, &GameController::NextLevel);
 }
 
+// In the top right corner while a recorded attempt plays back: the badge, and under it the speed
+// and the keys while the player watches one of their own attempts.
+void BuildReplayBadge(GameObject* canvas) {
+    GameObject* badge = H::Picture(canvas, "ReplayBadge", "ui_panel_dark", kTopRight, {-40, -30}, {340, 100})->gameObject();
+    H::Label(badge, "LblReplay", "REPLAY", kCenter, {0, 0}, {320, 80}, 58, {1, 0.4f, 0.35f, 1});
+    GameObject* keys = H::Picture(canvas, "ReplayKeys", "ui_panel_dark", kTopRight, {-40, -140}, {540, 64})->gameObject();
+    engine::ui::Text* speed = H::Label(keys, "LblReplaySpeed", "", kCenter, {0, 0}, {520, 50}, 28);
+    auto* shown = badge->AddComponent<ReplayBadge>();
+    shown->badge = badge;
+    shown->keys = keys;
+    shown->lblSpeed = speed;
+}
+
 // The HUD's pause button (top left, shown while in play) and the panel it opens; the panel lies
 // over everything else of the HUD.
 void BuildPausePanel(GameObject* canvas, GameController* controller) {
@@ -257,6 +272,16 @@ void BuildPausePanel(GameObject* canvas, GameController* controller) {
         b->onClick.AddListener(pause, c.action);
         H::Label(panel, std::string(c.name) + "Caption", c.caption, kCenter, {c.x, -130}, {180, 50}, 32, {0.2f, 0.16f, 0.1f, 1});
     }
+    // Under the panel, once an attempt has ended: that attempt, to watch or to keep.
+    GameObject* replay = H::Rect(root, "PauseReplayButtons", kCenter, {0, -360}, {820, 100})->gameObject();
+    engine::ui::Button* watch = H::ButtonWith(replay, "BtnWatchLast", "ui_button_purple", "", kCenter, {-205, 0}, {400, 96});
+    watch->onClick.AddListener(pause, &PauseMenu::WatchLast);
+    H::Label(watch->gameObject(), "LblWatchLast", "WATCH LAST ATTEMPT", kCenter, {0, 2}, {380, 70}, 29);
+    engine::ui::Button* save = H::ButtonWith(replay, "BtnPauseSaveReplay", "ui_button_purple", "", kCenter, {205, 0}, {400, 96});
+    save->onClick.AddListener(pause, &PauseMenu::SaveReplay);
+    pause->lblSaveReplay = H::Label(save->gameObject(), "LblPauseSaveReplay", "SAVE REPLAY", kCenter, {0, 2}, {380, 70}, 29);
+    pause->replayButtons = replay;
+    replay->SetActive(false);
     root->SetActive(false);
     pause->panel = root;
 }
@@ -368,6 +393,10 @@ void GameScene::Build() {
     // A dark badge under the clock keeps it readable over white clouds and the night sky alike.
     H::Picture(canvas, "TimerBadge", "ui_time_badge", kTop, {0, -30}, {270, 86});
     engine::ui::Text* lblTimer = H::Label(canvas, "LblTimer", "00:00", kTop, {28, -33}, {200, 80}, 52);
+    // Beside the clock while assist slows the game: its times are not kept.
+    GameObject* assistMark = H::Picture(canvas, "AssistBadge", "ui_panel_dark", kTop, {290, -38}, {290, 70})->gameObject();
+    engine::ui::Text* lblAssist = H::Label(assistMark, "LblAssist", "", kCenter, {0, 0}, {270, 56}, 32, {1, 0.85f, 0.3f, 1});
+    assistMark->SetActive(false);
 
     engine::ui::Image* bar = H::Picture(canvas, "ProgressBar", "ui_progress_back", kTop, {0, -120}, {800, 40});
     auto* slider = H::Picture(bar->gameObject(), "ProgressSlider", game::art::Skins::List().front().bent, {0, 0.5f},
@@ -417,6 +446,9 @@ void GameScene::Build() {
     controller->blackPanel = black->gameObject();
     controller->btnShield = start.btnShield;
     controller->btnTank = start.btnTank;
+    controller->assistMark = assistMark;
+    BuildReplayBadge(canvas);
+    controller->lblAssist = lblAssist;
     start.menu->gameController = controller;
     controller->offerBoosterPanel = offer.panel;
     controller->offeredBoosterImage = offer.image;
@@ -426,6 +458,14 @@ void GameScene::Build() {
     offer.refuse->onClick.AddListener(controller, &GameController::RefuseBoosterForAd);
     GameObject* panel = offer.panel;
     offer.refuse->onClick.AddListener([panel] { panel->SetActive(false); });
+
+    // The best run, behind the worm; it carries no collider or body.
+    GameObject* ghostPicture = GameObject::Create("GhostWorm");
+    auto* ghostRenderer = ghostPicture->AddComponent<engine::SpriteRenderer>();
+    ghostRenderer->sortingOrder = WormTemplates::kOrder - 1;
+    auto* ghost = GameObject::Create("Ghost")->AddComponent<Ghost>();
+    ghost->controller = controller;
+    ghost->picture = ghostRenderer;
     // Indexed by zone: a missing clip ends the list rather than shifting later zones' music.
     for (int zone = 0; zone < 3; ++zone) {
         auto clip = engine::AudioClipLibrary::Main().Find("music_zone" + std::to_string(zone));

@@ -6,6 +6,7 @@
 #include "engine/core/Resources.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "game/play/Flag.h"
 #include "game/play/TestHazard.h"
@@ -91,6 +92,16 @@ void BuildWinMenu(GameObject& root) {
     menu->btnNext = HudTemplates::ButtonWith(panel, "BtnNext", "ui_button_green", "ui_icon_next", {0.5f, 0}, {260, 70}, {220, 140})->gameObject();
     menu->btnLastNext = HudTemplates::ButtonWith(panel, "BtnLastNext", "ui_button_green", "ui_icon_next", {0.5f, 0}, {0, 70}, {300, 140})->gameObject();
     menu->btnLastNext->SetActive(false);
+    // Under the panel: the recorded run, to watch or to keep.
+    GameObject* replay = HudTemplates::Rect(&root, "WinReplayButtons", kCenter, {0, -470}, {700, 100})->gameObject();
+    engine::ui::Button* watch = HudTemplates::ButtonWith(replay, "BtnWatch", "ui_button_purple", "", kCenter, {-175, 0}, {330, 96});
+    watch->onClick.AddListener(menu, &WinMenu::Watch);
+    HudTemplates::Label(watch->gameObject(), "LblWatch", "WATCH", kCenter, {0, 2}, {310, 70}, 34);
+    engine::ui::Button* save = HudTemplates::ButtonWith(replay, "BtnSaveReplay", "ui_button_purple", "", kCenter, {175, 0}, {330, 96});
+    save->onClick.AddListener(menu, &WinMenu::SaveReplay);
+    menu->lblSaveReplay = HudTemplates::Label(save->gameObject(), "LblSaveReplay", "SAVE REPLAY", kCenter, {0, 2}, {310, 70}, 34);
+    menu->replayButtons = replay;
+    replay->SetActive(false);
 
     auto* anim = root.AddComponent<engine::Armature>();
     LoadArmature(anim, "win_menu.json");

@@ -34,12 +34,14 @@ void BuildSettingsMenu(GameObject& root) {
     auto* menu = root.AddComponent<SettingsMenu>();
     menu->menuName = SettingsMenu::kName;
 
-    GameObject* panel = H::Picture(&root, "SettingsPanel", "ui_panel", kCenter, {0, 0}, {820, 800})->gameObject();
+    GameObject* panel = H::Picture(&root, "SettingsPanel", "ui_panel", kCenter, {0, 0}, {820, 1020})->gameObject();
     H::Label(panel, "LblSettingsTitle", "SETTINGS", {0.5f, 1}, {0, -60}, {700, 90}, 64, kInk);
-    menu->lblMusic = Row(panel, "BtnMusic", "ui_button_blue", 200, menu, &SettingsMenu::SwitchMusic);
-    menu->lblEffects = Row(panel, "BtnEffects", "ui_button_blue", 85, menu, &SettingsMenu::SwitchEffects);
-    menu->lblFullscreen = Row(panel, "BtnFullscreen", "ui_button_purple", -30, menu, &SettingsMenu::SwitchFullscreen);
-    menu->lblStepKey = Row(panel, "BtnStepKey", "ui_button_orange", -145, menu, &SettingsMenu::BindStepKey);
+    menu->lblMusic = Row(panel, "BtnMusic", "ui_button_blue", 310, menu, &SettingsMenu::SwitchMusic);
+    menu->lblEffects = Row(panel, "BtnEffects", "ui_button_blue", 195, menu, &SettingsMenu::SwitchEffects);
+    menu->lblFullscreen = Row(panel, "BtnFullscreen", "ui_button_purple", 80, menu, &SettingsMenu::SwitchFullscreen);
+    menu->lblStepKey = Row(panel, "BtnStepKey", "ui_button_orange", -35, menu, &SettingsMenu::BindStepKey);
+    menu->lblGhost = Row(panel, "BtnGhost", "ui_button_green", -150, menu, &SettingsMenu::SwitchGhost);
+    menu->lblAssist = Row(panel, "BtnAssist", "ui_button_green", -265, menu, &SettingsMenu::NextAssistSpeed);
     engine::ui::Button* back = H::ButtonWith(panel, "BtnSettingsBack", "ui_button_green", "", {0.5f, 0}, {0, 40}, {300, 110});
     back->onClick.AddListener(menu, &SettingsMenu::Close);
     H::Label(back->gameObject(), "LblSettingsBack", "BACK", kCenter, {0, 2}, {260, 80}, 48);

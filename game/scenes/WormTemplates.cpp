@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kWormOrder = 10;  // sorting order within the default layer: shield over worm
+constexpr int kWormOrder = WormTemplates::kOrder;  // the shield lies over the worm
 
 std::shared_ptr<const engine::Sprite> SpriteNamed(const std::string& name) { return engine::SpriteSource::Main().Find(name); }
 

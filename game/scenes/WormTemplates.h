@@ -11,6 +11,7 @@ class WormTemplates {
 public:
     static constexpr const char* kWorm = "Prefabs/Worm";
     static constexpr const char* kBrokenWorm = "Prefabs/BrokenWorm";
+    static constexpr int kOrder = 10;  // the worm's sorting order within the default layer
 
     // Child names inside the worm template.
     static constexpr const char* kUnbentCollider = "UnbentCollider";
