@@ -10,7 +10,7 @@ inline void PaintSamples(engine::AtlasBuilder& builder, int count = 40) {
     for (int i = 0; i < count; ++i) {
         const int w = 8 + (i * 37) % 180, h = 6 + (i * 53) % 140;
         const float hue = static_cast<float>(i) / static_cast<float>(count);
-        builder.Add("s" + std::to_string(i), w, h, 0.5f, 0.25f * static_cast<float>(i % 5), 100.0f + static_cast<float>(i),
+        builder.Add(std::string("s").append(std::to_string(i)), w, h, 0.5f, 0.25f * static_cast<float>(i % 5), 100.0f + static_cast<float>(i),
                     [w, h, hue](engine::Canvas& c) {
                         c.RoundedRect(1, 1, static_cast<float>(w) - 2, static_cast<float>(h) - 2, 4);
                         c.SetLinearGradient(0, 0, static_cast<float>(w), static_cast<float>(h),

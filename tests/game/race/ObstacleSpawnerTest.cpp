@@ -127,7 +127,7 @@ TEST_F(SpawnerTest, GroundEveryOtherColumnAndGrassContinuesTheLevelSequence) {
     {
         VexoRandom::Init(77);
         VexoRandom::Range(0, 5);
-        for (int j = 0; j < 60; ++j) expected.push_back("g" + std::to_string(VexoRandom::Range(0, 3)));
+        for (int j = 0; j < 60; ++j) expected.push_back(std::string("g").append(std::to_string(VexoRandom::Range(0, 3))));
         VexoRandom::Init(77);
         VexoRandom::Range(0, 5);
     }
