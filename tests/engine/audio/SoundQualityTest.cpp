@@ -159,7 +159,7 @@ TEST(SoundQuality, EffectsAreWithinThreeDecibelsOfEachOtherAndTheMusicSitsUnder)
 // each music loop. The mix stays under -1 dBFS, turned down smoothly rather than flattened.
 TEST(SoundQuality, TheBusiestMomentOverAnyMusicStaysUnderTheCeilingUnclipped) {
     const Shipped& shipped = ShippedSounds();
-    for (const auto& [music, spec] : shipped.presets.music) {
+    for (const auto& [music, preset] : shipped.presets.music) {
         SCOPED_TRACE(music);
         engine::Mixer mixer;
         mixer.Play(mixer.Create(), shipped.clips.Find(music), true, 1);
