@@ -1,10 +1,15 @@
 #pragma once
-// What every fuzz target shares: a scratch folder of its own, a quiet log, and invariant checks
-// that stop the run with the broken rule named (libFuzzer then keeps the input as a crash).
+// What every fuzz target shares. A target is a set of checks, each of one parser over one input
+// (`INCHWORM_FUZZ_CHECK(name, function)`), and, in the clang fuzz build (INCHWORM_FUZZING), the
+// libFuzzer entry that picks among them. The ordinary build links the same checks into the
+// regression replay, which runs every kept input in regressions/<name>/ through check <name>.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -12,11 +17,33 @@
 
 namespace fuzz {
 
-// Aborts with `rule` when `ok` is false; an abort is what libFuzzer records as a crash.
+using Check = std::function<void(std::string_view input)>;
+
+inline std::map<std::string, Check>& Checks() {
+    static std::map<std::string, Check> checks;
+    return checks;
+}
+
+struct Registration {
+    Registration(const char* name, Check check) { Checks().emplace(name, std::move(check)); }
+};
+
+// A broken rule: under libFuzzer an abort (kept as a crash input); in the replay an exception, so
+// the test names the rule and goes on with the next input.
+struct InvariantBroken : std::logic_error {
+    using std::logic_error::logic_error;
+};
+inline bool& ThrowOnBrokenRule() {
+    static bool on = false;
+    return on;
+}
+
 inline void Require(bool ok, std::string_view rule, std::string_view detail = {}) {
     if (ok) return;
-    std::fprintf(stderr, "fuzz invariant broken: %.*s\n  %.*s\n", static_cast<int>(rule.size()), rule.data(),
-                 static_cast<int>(detail.size()), detail.data());
+    std::string message = "fuzz invariant broken: " + std::string(rule);
+    if (!detail.empty()) message += "\n  " + std::string(detail.substr(0, 2000));
+    if (ThrowOnBrokenRule()) throw InvariantBroken(message);
+    std::fprintf(stderr, "%s\n", message.c_str());
     std::abort();
 }
 
@@ -41,9 +68,7 @@ inline const std::filesystem::path& ScratchFolder() {
 // Parsers log what they refuse; a run of millions of inputs keeps stderr for the findings.
 inline void QuietLog() { engine::Log::SetStderr(false); }
 
-inline std::string_view Text(const uint8_t* data, size_t size) {
-    return {reinterpret_cast<const char*>(data), size};
-}
+inline std::string_view Text(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 // An error meant for a person: names the file, one line.
 inline void RequireOneLineNaming(const std::string& message, const std::string& file) {
@@ -53,3 +78,32 @@ inline void RequireOneLineNaming(const std::string& message, const std::string& 
 }
 
 }  // namespace fuzz
+
+#define INCHWORM_FUZZ_JOIN2(a, b) a##b
+#define INCHWORM_FUZZ_JOIN(a, b) INCHWORM_FUZZ_JOIN2(a, b)
+// Registers `function` (void(std::string_view)) as the check named `name`.
+#define INCHWORM_FUZZ_CHECK(name, function) \
+    static const ::fuzz::Registration INCHWORM_FUZZ_JOIN(fuzzCheck, __LINE__)(name, function)
+
+#ifdef INCHWORM_FUZZING
+// The libFuzzer entry of a target of one check.
+#define INCHWORM_FUZZ_ENTRY(function)                                          \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { \
+        ::fuzz::QuietLog();                                                    \
+        function(::fuzz::Text(data, size));                                    \
+        return 0;                                                              \
+    }
+// The libFuzzer entry of a target of several checks: the first byte picks one, the rest is its input.
+#define INCHWORM_FUZZ_ENTRY_PICK(...)                                                              \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {                     \
+        using Fn = void (*)(std::string_view);                                                     \
+        static constexpr Fn checks[] = {__VA_ARGS__};                                              \
+        if (size == 0) return 0;                                                                   \
+        ::fuzz::QuietLog();                                                                        \
+        checks[data[0] % (sizeof checks / sizeof checks[0])](::fuzz::Text(data + 1, size - 1)); \
+        return 0;                                                                                  \
+    }
+#else
+#define INCHWORM_FUZZ_ENTRY(function)
+#define INCHWORM_FUZZ_ENTRY_PICK(...)
+#endif

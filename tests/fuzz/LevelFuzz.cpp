@@ -1,4 +1,4 @@
-// Level, obstacle variant and animation JSON (the first byte picks the parser). Each input is
+// Level, obstacle variant and animation JSON (in the fuzz build the first byte picks the parser). Each input is
 // either accepted whole or refused with one typed error naming the file; a level that loads is
 // written out and read back equal.
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 namespace {
 
-void Level(const std::string& text) {
+void Level(std::string_view text) {
     const std::string name = "level.json";
     const auto first = LevelFile::Parse(text, name);
     if (const auto* error = std::get_if<LevelFileError>(&first)) {
@@ -28,13 +28,13 @@ void Level(const std::string& text) {
     fuzz::Require(LevelFile::Serialize(std::get<LevelData>(second)) == saved, "saving is stable", saved);
 }
 
-void Variant(const std::string& text) {
+void Variant(std::string_view text) {
     const std::string name = "variants.json";
     const auto r = VariantFile::Parse(text, name);
     if (const auto* error = std::get_if<VariantFileError>(&r)) fuzz::RequireOneLineNaming(error->message, name);
 }
 
-void Animation(const std::string& text) {
+void Animation(std::string_view text) {
     const std::string name = "worm.anim.json";
     try {
         fuzz::Require(engine::AnimationLibrary::Parse(text, name) != nullptr, "an accepted animation is there");
@@ -43,16 +43,11 @@ void Animation(const std::string& text) {
     }
 }
 
+INCHWORM_FUZZ_CHECK("level", Level);
+INCHWORM_FUZZ_CHECK("variant", Variant);
+INCHWORM_FUZZ_CHECK("animation", Animation);
+
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) return 0;
-    fuzz::QuietLog();
-    const std::string text(fuzz::Text(data + 1, size - 1));
-    switch (data[0] % 3) {
-        case 0: Level(text); break;
-        case 1: Variant(text); break;
-        default: Animation(text); break;
-    }
-    return 0;
-}
+INCHWORM_FUZZ_ENTRY_PICK(Level, Variant, Animation)
+

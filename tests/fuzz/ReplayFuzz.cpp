@@ -6,13 +6,14 @@
 #include "app/Replay.h"
 #include "tests/fuzz/FuzzSupport.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::QuietLog();
+namespace {
+
+void Check(std::string_view text) {
     const std::string name = "attempt.replay";
-    const auto first = inchworm::Replay::Parse(std::string(fuzz::Text(data, size)), name);
+    const auto first = inchworm::Replay::Parse(std::string(text), name);
     if (const auto* error = std::get_if<std::string>(&first)) {
         fuzz::RequireOneLineNaming(*error, name);
-        return 0;
+        return;
     }
     const inchworm::Replay& replay = std::get<inchworm::Replay>(first);
     for (const float t : replay.frameTimes)
@@ -24,5 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const auto* error = std::get_if<std::string>(&second))
         fuzz::Require(false, "a recording that reads is saved and read back", *error + "\n" + saved);
     fuzz::Require(std::get<inchworm::Replay>(second).Serialize() == saved, "a recording reads back the same", saved);
-    return 0;
 }
+
+INCHWORM_FUZZ_CHECK("replay", Check);
+
+}  // namespace
+
+INCHWORM_FUZZ_ENTRY(Check)

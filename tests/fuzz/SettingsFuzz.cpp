@@ -17,12 +17,10 @@ void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::QuietLog();
+void Check(std::string_view input) {
     const std::filesystem::path path = fuzz::ScratchFolder() / engine::SettingsFile::kFileName;
-    WriteFile(path, fuzz::Text(data, size));
+    WriteFile(path, input);
+    const size_t size = input.size();
     const auto defaults = GameSettings::Defaults();
     engine::SettingsFile file(path, defaults);
     GameSettings::Install(&file);
@@ -44,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       std::end(GameSettings::kAssistSpeeds),
                   "the assist speed is one the menu offers");
     // A value chosen in the game lands in the file whatever was around it.
-    if (size > 0 && data[0] % 4 == 0) {
-        const std::string chosen(fuzz::Text(data, std::min<size_t>(size, 16)));
+    if (size > 0 && static_cast<unsigned char>(input[0]) % 4 == 0) {
+        const std::string chosen(input.substr(0, 16));
         if (file.Set(GameSettings::stepKeys, chosen)) {
             engine::SettingsFile reread(path, defaults);
             fuzz::Require(reread.Get(GameSettings::stepKeys) == file.Get(GameSettings::stepKeys), "a set value is kept",
@@ -53,5 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     GameSettings::Install(nullptr);
-    return 0;
 }
+
+INCHWORM_FUZZ_CHECK("settings", Check);
+
+}  // namespace
+
+INCHWORM_FUZZ_ENTRY(Check)

@@ -17,15 +17,12 @@ std::string ReadFile(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::QuietLog();
+void Check(std::string_view input) {
     const fs::path dir = fuzz::ScratchFolder() / "store";
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path path = dir / engine::PlayerPrefs::kFileName;
-    const std::string bytes(fuzz::Text(data, size));
+    const std::string bytes(input);
     {
         std::ofstream out(path, std::ios::binary);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -48,5 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Require(aside <= 1, "one file moved aside at most");
     engine::PlayerPrefs reopened(path);
     fuzz::Require(reopened.GetString("fuzz") == "kept", "what was saved reads back");
-    return 0;
 }
+
+INCHWORM_FUZZ_CHECK("store_file", Check);
+
+}  // namespace
+
+INCHWORM_FUZZ_ENTRY(Check)

@@ -1,11 +1,11 @@
 // Values the game reads back from its store: MyPlayerPrefs reads over arbitrary stored texts and
-// checksums, and the date-time stamps of lives and the jar. The first byte picks the reader.
-//   0: MyPlayerPrefs. Byte 1 picks the key, byte 2 the type read (int, bool, text) and whether the
+// checksums, and the date-time stamps of lives and the jar (in the fuzz build the first byte picks).
+//   stored_value: MyPlayerPrefs. Byte 1 picks the key, byte 2 the type read (int, bool, text) and whether the
 //      entries are stored as integers; the rest is "<stored text>\0<checksum text>" (no '\0':
 //      the checksum is the right one). A read never fails: it gives the stored value when it
 //      verifies and parses, else the default, which it writes back so the pair verifies.
-//   1: the checksum of any text, the identifier's length and longer: digits only.
-//   2: a stamp: either refused or a moment that formats and reads back to itself.
+//   stored_checksum: the checksum of any text, the identifier's length and longer: digits only.
+//   time_stamp: a stamp: either refused or a moment that formats and reads back to itself.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,20 +23,19 @@ using V = MyPlayerPrefs::Variables;
 engine::PlayerPrefs& Store() {
     static const std::unique_ptr<engine::PlayerPrefs> store = [] {
         engine::Platform::SetDataFolder(fuzz::ScratchFolder());
-        auto s = std::make_unique<engine::PlayerPrefs>(fuzz::ScratchFolder() / engine::PlayerPrefs::kFileName);
-        engine::PlayerPrefs::SetInstance(s.get());
-        return s;
+        return std::make_unique<engine::PlayerPrefs>(fuzz::ScratchFolder() / "stored-values.db");
     }();
+    engine::PlayerPrefs::SetInstance(store.get());
     return *store;
 }
 
 bool AllDigits(const std::string& s) { return s.find_first_not_of("0123456789") == std::string::npos; }
 
-void Read(const uint8_t* data, size_t size) {
-    if (size < 2) return;
-    const auto key = static_cast<V>(data[0] % (static_cast<int>(V::ShowAd) + 1));
-    const int how = data[1];
-    const std::string_view rest = fuzz::Text(data + 2, size - 2);
+void Read(std::string_view input) {
+    if (input.size() < 2) return;
+    const auto key = static_cast<V>(static_cast<unsigned char>(input[0]) % (static_cast<int>(V::ShowAd) + 1));
+    const int how = static_cast<unsigned char>(input[1]);
+    const std::string_view rest = input.substr(2);
     const size_t cut = rest.find('\0');
     const std::string stored(rest.substr(0, std::min(cut, engine::PlayerPrefs::kMaxTextBytes)));
     const std::string hash = cut == std::string_view::npos ? MyPlayerPrefs::CalculateHash(stored)
@@ -81,34 +80,29 @@ void Read(const uint8_t* data, size_t size) {
     fuzz::Require(after.hashMatches, "after a read the pair verifies", after.stored + " / " + after.hash);
 }
 
-void Hash(const uint8_t* data, size_t size) {
+void Hash(std::string_view input) {
     Store();
-    const std::string text(fuzz::Text(data, size));
+    const std::string text(input);
     const std::string hash = MyPlayerPrefs::CalculateHash(text);
     fuzz::Require(AllDigits(hash), "a checksum is decimal digits", hash);
     fuzz::Require(text.empty() == hash.empty(), "only the empty text has the empty checksum");
     fuzz::Require(MyPlayerPrefs::CalculateHash(text) == hash, "a checksum is the same every time");
 }
 
-void Stamp(const uint8_t* data, size_t size) {
-    const auto t = LocalTimeStamp::Parse(fuzz::Text(data, size));
+void Stamp(std::string_view input) {
+    const auto t = LocalTimeStamp::Parse(input);
     if (!t) return;
-    fuzz::Require(size == LocalTimeStamp::kLength, "only the full form is read");
+    fuzz::Require(input.size() == LocalTimeStamp::kLength, "only the full form is read");
     const std::string again = LocalTimeStamp::Format(*t);
     if (again.empty()) return;  // no four-digit local year for that moment
     fuzz::Require(again.size() == LocalTimeStamp::kLength, "a stamp is formatted in full", again);
     fuzz::Require(LocalTimeStamp::Parse(again) == t, "a stamp formats and reads back to the same moment", again);
 }
 
+INCHWORM_FUZZ_CHECK("stored_value", Read);
+INCHWORM_FUZZ_CHECK("stored_checksum", Hash);
+INCHWORM_FUZZ_CHECK("time_stamp", Stamp);
+
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) return 0;
-    fuzz::QuietLog();
-    switch (data[0] % 3) {
-        case 0: Read(data + 1, size - 1); break;
-        case 1: Hash(data + 1, size - 1); break;
-        default: Stamp(data + 1, size - 1); break;
-    }
-    return 0;
-}
+INCHWORM_FUZZ_ENTRY_PICK(Read, Hash, Stamp)
