@@ -77,6 +77,28 @@ inline void RequireOneLineNaming(const std::string& message, const std::string& 
     Require(message.find('\n') == std::string::npos, "the error is one line", message);
 }
 
+// Whether `text` is valid UTF-8 of at most `maxChars` code points with no control character:
+// what a label may show or a nickname may hold. Written apart from the game's own decoder.
+inline bool ShowableUtf8(std::string_view text, int maxChars) {
+    int chars = 0;
+    for (size_t i = 0; i < text.size(); ++chars) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const size_t len = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+        if (len == 0 || i + len > text.size()) return false;
+        char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+        for (size_t k = 1; k < len; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) return false;
+        i += len;
+    }
+    return chars <= maxChars;
+}
+
 }  // namespace fuzz
 
 #define INCHWORM_FUZZ_JOIN2(a, b) a##b
