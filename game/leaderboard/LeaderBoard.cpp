@@ -10,6 +10,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/GameSettings.h"
 #include "game/leaderboard/LeaderboardAnswers.h"
+#include "game/leaderboard/NickRules.h"
 
 namespace leaderboard {
 
@@ -25,7 +26,7 @@ std::string FirstField(const std::string& line) { return line.substr(0, line.fin
 // The server's names run longer than a field may take: a field showing the stored name cut to
 // its limit holds no new name.
 bool Renamed(const NickInputField& field, const std::string& stored) {
-    return field.value != stored && field.value != CodePointPrefix(stored, field.maxChars);
+    return field.value != stored && field.value != nick::Fitted(stored, field.maxChars);
 }
 
 std::string StoredNickname() { return engine::PlayerPrefs::Instance().GetString(LeaderBoard::kNickname); }

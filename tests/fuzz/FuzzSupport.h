@@ -77,9 +77,10 @@ inline void RequireOneLineNaming(const std::string& message, const std::string& 
     Require(message.find('\n') == std::string::npos, "the error is one line", message);
 }
 
-// Whether `text` is valid UTF-8 of at most `maxChars` code points with no control character:
-// what a label may show or a nickname may hold. Written apart from the game's own decoder.
-inline bool ShowableUtf8(std::string_view text, int maxChars) {
+// Whether `text` is valid UTF-8 of at most `maxChars` code points with no control character
+// (unless `controls`): what a label may show or a nickname may hold. Written apart from the
+// game's own decoders.
+inline bool ShowableUtf8(std::string_view text, int maxChars, bool controls = false) {
     int chars = 0;
     for (size_t i = 0; i < text.size(); ++chars) {
         const auto b = static_cast<unsigned char>(text[i]);
@@ -93,7 +94,7 @@ inline bool ShowableUtf8(std::string_view text, int maxChars) {
         }
         if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
             return false;
-        if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) return false;
+        if (!controls && (cp < 0x20 || (cp >= 0x7F && cp < 0xA0))) return false;
         i += len;
     }
     return chars <= maxChars;

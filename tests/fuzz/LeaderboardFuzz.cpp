@@ -1,12 +1,17 @@
-// The leaderboard server's answers as the screens take them (in the fuzz build the first byte
-// picks the check; the first byte of the rest is the number of users asked for or places shown).
-// Users never exceed the count asked for, names stay within their bounds, and no control
-// character reaches a label.
+// The leaderboard server's answers as the screens take them, and the nickname the player types
+// (in the fuzz build the first byte picks the check; the first byte of the rest is the number of
+// users asked for, places shown or characters a nickname holds). Users never exceed the count
+// asked for, names stay within their bounds, and no control character reaches a label. A typed
+// nickname is never longer than the field takes and always valid UTF-8, and percent-encoded it
+// decodes back.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "engine/net/Http.h"
+#include "engine/ui/TextEdit.h"
 #include "game/leaderboard/LeaderboardAnswers.h"
+#include "game/leaderboard/NickRules.h"
 #include "game/leaderboard/ProtocolAddress.h"
 #include "game/race/PseudoMultiPlayer.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -83,11 +88,68 @@ void NicknameAnswer(std::string_view input) {
     fuzz::Require(PercentDecoded(encoded) == input, "an encoded name decodes back", encoded);
 }
 
+// Edits of the nickname field, applied as NickInputField applies them to its input field. Each
+// edit is a byte (which edit) and its operands: typing and setting take a length byte and that
+// many bytes of text, moving the caret an index byte.
+void NameInput(std::string_view input) {
+    const int maxChars = 1 + Count(input) % 32;
+    engine::ui::TextEdit field;
+    field.characterLimit = nick::InputLimit(maxChars);
+    std::string value;
+    bool tooLong = false;
+    const auto changed = [&] {
+        if (!nick::Accepts(field.text(), maxChars)) return;
+        tooLong = false;
+        value = field.text();
+    };
+    const auto validate = [&](const std::string&, int index, char32_t c) {
+        if (nick::Overflows(index, maxChars)) tooLong = true;
+        return c;
+    };
+    const auto operand = [&](std::string_view& in) {
+        const size_t n = in.empty() ? 0 : std::min<size_t>(static_cast<unsigned char>(in[0]) % 16, in.size() - 1);
+        const std::string_view text = in.empty() ? std::string_view() : in.substr(1, n);
+        in.remove_prefix(in.empty() ? 0 : n + 1);
+        return text;
+    };
+    while (!input.empty()) {
+        const int edit = static_cast<unsigned char>(input[0]) % 6;
+        input.remove_prefix(1);
+        switch (edit) {
+            case 0: field.Type(operand(input), validate, changed); break;
+            case 1: if (field.Backspace()) changed(); break;
+            case 2: if (field.Delete()) changed(); break;
+            case 3:
+                if (!input.empty()) field.SetCaret(static_cast<unsigned char>(input[0]) % 40);
+                input.remove_prefix(input.empty() ? 0 : 1);
+                break;
+            case 4:  // editing ends
+                if (tooLong && field.SetText(value)) changed();
+                field.SetCaret(field.size());
+                tooLong = false;
+                break;
+            default: {  // SetVal
+                value = nick::Fitted(operand(input), maxChars);
+                if (field.SetText(value)) changed();
+                field.SetCaret(field.size());
+                tooLong = false;
+                break;
+            }
+        }
+        fuzz::Require(fuzz::ShowableUtf8(value, maxChars, true), "the nickname is valid UTF-8 within its length", value);
+        fuzz::Require(fuzz::ShowableUtf8(field.text(), maxChars + 1, true), "the field's text is valid UTF-8 within its limit",
+                      field.text());
+        fuzz::Require(field.caret() >= 0 && field.caret() <= field.size(), "the caret is in the text");
+    }
+    fuzz::Require(PercentDecoded(engine::Http::Escape(value)) == value, "a nickname percent-encoded decodes back", value);
+}
+
 INCHWORM_FUZZ_CHECK("rand_name", RandName);
 INCHWORM_FUZZ_CHECK("random_players", RandomPlayers);
 INCHWORM_FUZZ_CHECK("best_players", BestPlayersAnswer);
 INCHWORM_FUZZ_CHECK("nickname_answer", NicknameAnswer);
+INCHWORM_FUZZ_CHECK("name_input", NameInput);
 
 }  // namespace
 
-INCHWORM_FUZZ_ENTRY_PICK(RandName, RandomPlayers, BestPlayersAnswer, NicknameAnswer)
+INCHWORM_FUZZ_ENTRY_PICK(RandName, RandomPlayers, BestPlayersAnswer, NicknameAnswer, NameInput)
