@@ -26,6 +26,7 @@ build=${INCHWORM_FUZZ_BUILD:-build/fuzz}
 jobs=${INCHWORM_FUZZ_JOBS:-$(( $(nproc) / 2 ))}; [ "$jobs" -ge 1 ] || jobs=1
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+build_start=$(date +%s)
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
   -DINCHWORM_FUZZ=ON -DINCHWORM_TESTS=OFF -DINCHWORM_BENCH=OFF -DINCHWORM_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target fuzz_targets >/dev/null
@@ -76,5 +77,5 @@ for name in "${targets[@]}"; do
     echo "--- $name:"; grep -E 'ERROR|invariant|SUMMARY|Test unit written' "$build/findings/$name.log" | head -20 || true
   fi
 done
-echo "fuzz stage: ${#targets[@]} targets, ${seconds} s each over $jobs jobs, $(( $(date +%s) - start )) s"
+echo "fuzz stage: ${#targets[@]} targets, ${seconds} s each over $jobs jobs: build $(( start - build_start )) s, runs $(( $(date +%s) - start )) s"
 exit $status
