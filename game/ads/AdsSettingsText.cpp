@@ -24,7 +24,6 @@ std::string_view Trim(std::string_view s) {
     return s.substr(first, last - first + 1);
 }
 
-// A whole-text integer with optional surrounding white space and sign; false otherwise.
 bool ParseInt(std::string_view s, int& out) {
     s = Trim(s);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
