@@ -7,6 +7,7 @@
 #include "engine/platform/Platform.h"
 #include "game/ads/AdsSettingsText.h"
 #include "game/ads/VexoDownloader.h"
+#include "game/core/GameSettings.h"
 
 using ads_text::IntOrZero;
 using ads_text::Lookup;
@@ -20,10 +21,7 @@ void AdsSettings::LoadRemoteSettings() {
     // the answer is on its way.
     ready = false;
     engine::Ref<AdsSettings> self(this);
-    engine::HttpOptions options;
-    options.connectTimeout = std::chrono::milliseconds(2000);
-    options.totalTimeout = std::chrono::milliseconds(5000);
-    options.maxBytes = kMaxTextBytes;
+    const engine::HttpOptions options = GameSettings::RequestOptions(GameSettings::requestTimeout, kMaxTextBytes);
     DownloadProgress = VexoDownloader::Instance()->Download(
         DownloadUrl(), [self](const engine::HttpRequest& r) { if (self) self->DownloadFinished(r); },
         [self](const engine::HttpRequest& r) { if (self) self->DownloadError(r); }, options);
