@@ -58,6 +58,7 @@ public:
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
     };
+    static bool InBatch() { return batchDepth_ > 0; }
 
     // --- Writing: both entries, saved durably before returning (or at the end of the batch) ---
     static void SetValue(Variables key, bool value, std::string_view subName = {});
