@@ -402,6 +402,7 @@ int RunApp(const AppOptions& given) {
     std::unique_ptr<SoakPlayer> soak;
     if (options.soak) {
         CoinLedger::Enable(true);
+        MyPlayerPrefs::SetAfterSave(SoakPlayer::AfterSave);
         soak = std::make_unique<SoakPlayer>(engine, *options.soak, engine::Platform::DataFolder());
         if (options.scene.empty()) first = "LevelSelect";
     }
@@ -473,6 +474,7 @@ int RunApp(const AppOptions& given) {
         PrintLine("soak: " + std::to_string(soak->steps()) + " steps, " + std::to_string(soak->misses()) + " missed");
         soak.reset();
         CoinLedger::Enable(false);
+        MyPlayerPrefs::SetAfterSave(nullptr);
     }
     GameScene::playedLevel.reset();
     LevelEditorScene::SetEditFile(std::nullopt);

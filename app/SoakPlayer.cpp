@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "app/script/ObjectLookup.h"
@@ -81,6 +82,12 @@ SoakPlayer::SoakPlayer(engine::Engine& engine, uint32_t seed, std::filesystem::p
 }
 
 SoakPlayer::~SoakPlayer() { MoveClock(); }
+
+void SoakPlayer::AfterSave() {
+    std::fputs("soak: saved\n", stdout);
+    std::fflush(stdout);
+    std::this_thread::sleep_for(kPauseAfterSave);
+}
 
 int SoakPlayer::Pick(int n) { return n <= 1 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(random_); }
 
@@ -188,7 +195,8 @@ SoakPlayer::Step SoakPlayer::OnMap(engine::Engine& engine) {
     const int roll = Pick(100);
     if (roll < 12 && StoredInt(V::IsJarAvaliable, 1) > 0)
         return {"free jar", "wait 0.5\nclick BtnFreeJar\nuntil-active BtnOpenJar 3\nclick BtnOpenJar\nuntil-inactive TakePrizePanel 10\n", {}};
-    if (roll < 20 && balance >= 50)
+    // Paid jars and boosters only from savings, so coins are left for the skins.
+    if (roll < 16 && balance >= 300)
         return {"gold jar", "wait 0.5\nclick BtnGoldJar\nuntil-active BtnOpenJar 3\nclick BtnOpenJar\nuntil-inactive TakePrizePanel 10\n", {}};
     if (roll < 30) return {"to the race", "wait 0.5\nclick BtnRace\nuntil-scene MultiplayerMenu 10\n", {}};
     // A level: usually the furthest one opened (progress), else any opened one the map shows.
@@ -223,8 +231,8 @@ SoakPlayer::Step SoakPlayer::InLevel(engine::Engine& engine) {
 
     const int balance = StoredInt(V::Balance, 0);
     const int roll = Pick(100);
-    if (roll < 10 && balance >= Settings::shieldPrice) return {"shield", "click BtnShield\n", {}};
-    if (roll < 18 && balance >= Settings::tankPrice) return {"tank", "click BtnTank\n", {}};
+    if (roll < 10 && balance >= 150 + Settings::shieldPrice) return {"shield", "click BtnShield\n", {}};
+    if (roll < 18 && balance >= 150 + Settings::tankPrice) return {"tank", "click BtnTank\n", {}};
     if (roll < 28) {
         // The shop: a page or two on, a slot (bought when affordable, worn when owned), closed.
         std::string script = "click BtnSkins\n";

@@ -8,8 +8,9 @@
 // the game, so lives come back and the free jar refills within seconds; the clock reached is kept
 // in a side file of the data folder, so a restarted run never sees it go back far.
 //
-// Every step that ends prints "soak: step N KIND" (or "soak: missed KIND: why") on standard
-// output, flushed, for the supervisor's count. Main thread only.
+// Every step that ends prints "soak: step N KIND" (or "soak: missed KIND: why"), and every save
+// "soak: saved", on standard output, flushed, for the supervisor. Main thread only.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -28,6 +29,12 @@ public:
     static constexpr int kClockSaveFrames = 30;    // the side file is rewritten this often
     static constexpr int kStuckAfterMisses = 8;    // missed steps in a row before the map is loaded
     static constexpr const char* kClockFile = "soak-clock";
+    // After every save of the game's values: says so ("soak: saved") and waits a moment, so the
+    // supervisor can kill the run between two saves of one step, where a step that is not one
+    // transaction would be caught half done. A random moment would seldom fall there: a headless
+    // frame takes a fraction of a millisecond.
+    static constexpr std::chrono::microseconds kPauseAfterSave{3000};
+    static void AfterSave();
     // Unscaled seconds a shown ad is watched before its close button: past the countdowns the
     // supervisor sets (ads.countdown.* = 1).
     static constexpr double kAdWait = 1.3;

@@ -7,7 +7,11 @@
 // - progress never goes back: opened, passed and star flags stay set, best times never rise,
 //   owned skins stay owned, TotalDeath never falls;
 // - coins are conserved: the coin ledger's totals equal Balance and ReturnMoney.
-// At the end it prints kills per minute and steps per kill. Exit 0 when every check held.
+// A fifth of the kills land while the game starts (its store opening and first writes), two
+// fifths right after a save from a random moment on (the run pauses there, so the kill falls
+// between two saves of one step: a step that is not one transaction is caught half done), the
+// rest at a random moment of play. At the end it prints kills per minute and steps per kill.
+// Exit 0 when every check held.
 //
 //   soak_supervisor GAME ASSETS [--seconds S] [--seed N] [--keep]
 //
@@ -192,7 +196,10 @@ struct Run {
     int out = -1;
     std::string pending;
     long steps = 0;
+    long saves = 0;
+    std::optional<Clock::time_point> killAtSave;  // from then, kill right after the next save (the run then pauses)
     bool playing = false;
+    bool killed = false;
     bool exited = false;
     int status = 0;
 };
@@ -250,6 +257,10 @@ bool Pump(Run& run, Clock::time_point until) {
                 if (line.rfind("soak: step ", 0) == 0) {
                     ++run.steps;
                     run.playing = true;
+                } else if (line == "soak: saved" && (++run.saves, run.killAtSave && Clock::now() >= *run.killAtSave)) {
+                    ::kill(run.pid, SIGKILL);
+                    run.killed = true;
+                    return true;
                 }
             }
         }
@@ -291,17 +302,23 @@ int main(int argc, char** argv) {
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
     const auto begin = Clock::now(), end = begin + After(seconds);
     double startup = 3;  // seconds to the first step, measured as the runs go
-    long kills = 0, steps = 0;
+    long kills = 0, steps = 0, atSave = 0;
     Snapshot last;
     std::string failure;
     try {
         for (uint32_t n = 0; Clock::now() < end; ++n) {
             Run run = Start(game, assets, data, log, seed * 1000 + n);
             const auto started = Clock::now();
-            // A quarter of the kills land while the game starts (the store opening, its first
-            // writes); the rest while it plays, once a step has been made.
-            if (uniform(0, 1) < 0.25) {
+            // Some kills land while the game starts (the store opening, its first writes), some
+            // right after a save (between two saves of one step), the rest at a random moment of
+            // play, once a step has been made.
+            const double how = uniform(0, 1);
+            if (how < 0.2) {
                 Pump(run, started + After(uniform(0, startup)));
+            } else if (how < 0.6) {
+                run.killAtSave = started + After(uniform(0, startup + 4));
+                Pump(run, started + std::chrono::seconds(120));
+                if (!run.killed && !run.exited) throw Failure{"no save within 120 s of a start"};
             } else {
                 const auto limit = started + std::chrono::seconds(120);
                 while (!run.playing && !run.exited && Clock::now() < limit) Pump(run, Clock::now() + std::chrono::milliseconds(50));
@@ -316,6 +333,7 @@ int main(int argc, char** argv) {
             ::waitpid(run.pid, &run.status, 0);
             ::close(run.out);
             ++kills;
+            atSave += run.killed;
             steps += run.steps;
             try {
                 last = Check(data, ReadFile(log), last);
@@ -329,8 +347,8 @@ int main(int argc, char** argv) {
         failure = "after kill " + std::to_string(kills) + ": " + f.what;
     }
     const double minutes = Seconds(Clock::now() - begin) / 60;
-    std::printf("soak: %ld kills in %.1f min: %.1f kills per minute, %ld steps, %.1f steps per kill\n", kills, minutes,
-                kills / minutes, steps, kills ? static_cast<double>(steps) / kills : 0.0);
+    std::printf("soak: %ld kills (%ld right after a save) in %.1f min: %.1f kills per minute, %ld steps, %.1f steps per kill\n",
+                kills, atSave, minutes, kills / minutes, steps, kills ? static_cast<double>(steps) / kills : 0.0);
     if (!failure.empty()) {
         std::printf("soak: FAILED %s\nsoak: the data and the last run's log are kept in %s\n--- last run's log:\n%s\n", failure.c_str(),
                     work.c_str(), Tail(ReadFile(log), 30).c_str());
