@@ -15,6 +15,7 @@
 #include "engine/core/WallClock.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "game/art/Skins.h"
 #include "game/core/MyPlayerPrefs.h"
 #include "game/core/Settings.h"
 #include "game/play/GameController.h"
@@ -53,6 +54,8 @@ bool Clickable(const engine::Engine& engine, const std::string& name) {
     engine::GameObject* hit = events->RaycastAt(rect->GetScreenRect().center());
     return hit && ObjectLookup::IsWithin(hit, r.object);
 }
+
+constexpr int kShopSlots = 3;  // skins a page of the level's shop shows
 
 // Names a rename picks from: short, plain, and some alike so a taken one comes up too.
 constexpr const char* kNames[] = {"Scout", "Ranger", "Moss", "Fern", "Wren", "Pip", "Scout2", "Moss7"};
@@ -226,7 +229,11 @@ SoakPlayer::Step SoakPlayer::InLevel(engine::Engine& engine) {
         return {"booster offer refused", "click BtnNoThanks\n", {}};
     }
     if (Active(engine, "PausePanel")) return {"paused", Chance(0.5) ? "click BtnResume\n" : "click BtnPauseMap\nwait 5\n", {}};
-    if (level && level->playing) return {"playing", "until-active WinMenu 300\n", {}};
+    if (level && level->playing) {
+        // A bot that has not reached the flag in that time stands somewhere safe: left from the pause.
+        if (missesInARow_ > 0) return {"attempt given up", "key escape\nuntil-active PausePanel 2\nclick BtnPauseMap\nwait 5\n", {}};
+        return {"playing", "until-active WinMenu 150\n", {}};
+    }
     if (!Active(engine, "StartTouch")) return {"level start", "until-active StartTouch 10\nwait 0.3\n", {}};
 
     const int balance = StoredInt(V::Balance, 0);
@@ -234,15 +241,28 @@ SoakPlayer::Step SoakPlayer::InLevel(engine::Engine& engine) {
     if (roll < 10 && balance >= 150 + Settings::shieldPrice) return {"shield", "click BtnShield\n", {}};
     if (roll < 18 && balance >= 150 + Settings::tankPrice) return {"tank", "click BtnTank\n", {}};
     if (roll < 28) {
-        // The shop: a page or two on, a slot (bought when affordable, worn when owned), closed.
+        // The shop, from its first page: the cheapest skin not owned when the coins reach it,
+        // else any skin (worn when owned, refused when not); slot k of page p shows skin p + k.
+        const auto& skins = game::art::Skins::List();
+        int skin = -1;
+        for (int i = 0; i < static_cast<int>(skins.size()); ++i) {
+            const bool owned = i == 0 || StoredInt(V::IsSkinOpened, 0, std::to_string(i)) > 0;
+            if (!owned && skins[static_cast<size_t>(i)].price <= balance &&
+                (skin < 0 || skins[static_cast<size_t>(i)].price < skins[static_cast<size_t>(skin)].price))
+                skin = i;
+        }
+        if (skin < 0) skin = Pick(static_cast<int>(skins.size()));
         std::string script = "click BtnSkins\n";
-        for (int i = Pick(3); i > 0; --i) script += "click BtnShopNext\n";
-        script += "click ShopSlot" + std::to_string(Pick(3)) + "\nclick BtnShopClose\n";
+        for (size_t i = 0; i < skins.size(); ++i) script += "click BtnShopPrev\n";
+        const int page = std::max(0, skin - (kShopSlots - 1));
+        for (int i = 0; i < page; ++i) script += "click BtnShopNext\n";
+        script += "click ShopSlot" + std::to_string(skin - page) + "\nclick BtnShopClose\n";
         return {"shop", script, {}};
     }
     if (roll < 35) return {"back to the map", "key escape\nuntil-scene LevelSelect 10\n", {}};
     // Play it with a bot: mostly at full skill, sometimes one that errs and dies.
-    const float stupidity = Chance(0.5) ? 0.0f : Chance(0.5) ? 1.0f : 4.0f;
+    // (At 1.1 and above it would never tap.)
+    const float stupidity = Chance(0.5) ? 0.0f : Chance(0.5) ? 0.6f : 1.0f;
     const bool pause = Chance(0.15);
     auto attach = [stupidity] {
         if (GameController* gc = GameController::instance)
@@ -254,23 +274,23 @@ SoakPlayer::Step SoakPlayer::InLevel(engine::Engine& engine) {
         const std::string wait = std::to_string(0.5 + 0.5 * Pick(5));
         return {"paused attempt", "wait " + wait + "\nkey escape\nuntil-active PausePanel 2\nclick " + button + "\nwait 5\n", attach};
     }
-    return {stupidity > 0 ? "attempt" : "run", "until-active WinMenu 300\n", attach};
+    return {stupidity > 0 ? "attempt" : "run", "until-active WinMenu 150\n", attach};
 }
 
 SoakPlayer::Step SoakPlayer::InLobby() {
     const int roll = Pick(100);
-    if (roll < 30) {
+    if (roll < 35) {
         const char* name = kNames[Pick(static_cast<int>(std::size(kNames)))];
         return {"rename", std::string("wait 0.5\nclick BtnEditNick\ntype ") + name + "\nkey return\nwait 1\n", {}};
     }
-    if (roll < 60) return {"lobby left", "wait 0.5\nclick BtnBack\nuntil-scene LevelSelect 10\n", {}};
+    if (roll < 75) return {"lobby left", "wait 0.5\nclick BtnBack\nuntil-scene LevelSelect 10\n", {}};
     return {"race", "wait 1\nclick BtnPlay\nuntil-scene MultiplayerLevel 600\n", {}};
 }
 
 SoakPlayer::Step SoakPlayer::InRace(engine::Engine& engine) {
     if (Active(engine, "RaceMenu")) {
         if (Active(engine, "BtnX2") && Chance(0.6)) return {"race reward doubled", "click BtnX2\nwait 0.3\n", {}};
-        if (Chance(0.25)) return {"rematch", "wait 0.5\nclick BtnRestart\nuntil-active CountDown 600\n", {}};
+        if (Chance(0.15)) return {"rematch", "wait 0.5\nclick BtnRestart\nuntil-active CountDown 600\n", {}};
         return {"race left", "wait 0.5\nclick BtnClose\nwait 5\n", {}};
     }
     return {"racing", "until-active RaceMenu 300\n", {}};
