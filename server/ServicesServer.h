@@ -51,7 +51,6 @@ class ServicesServer {
 
  private:
   struct Impl;
-  class Connection;
   std::unique_ptr<Impl> impl_;
 };
 
