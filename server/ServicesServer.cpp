@@ -410,7 +410,10 @@ void Connection::Respond() {
   const auto& req = parser_->get();
   const std::string_view target(req.target().data(), req.target().size());
   const std::size_t q = target.find('?');
-  const std::string path = Decode(target.substr(0, q), false);
+  // Paths are rarely encoded: decoding only when they are saves a copy per request.
+  std::string decoded;
+  std::string_view path = target.substr(0, q);
+  if (path.find('%') != std::string_view::npos) path = decoded = Decode(path, false);
   // Only the leaderboard reads its query; the other routes ignore theirs.
   const bool leaderboard = path == kLeaderboardPath;
   const auto params = leaderboard && q != std::string_view::npos ? ParseQuery(target.substr(q + 1))
