@@ -3,7 +3,12 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
+// GCC 12 sees a boost::optional in Beast's parser as maybe uninitialized once the parser is inlined
+// into ours (a false alarm of the sanitizer builds).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <boost/beast/http.hpp>
+#pragma GCC diagnostic pop
 #include <boost/intrusive/list.hpp>
 
 #include <sys/socket.h>
