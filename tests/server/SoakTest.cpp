@@ -57,14 +57,15 @@ class ServerProcess {
     const std::string data = (dir / "data").string();
     std::vector<std::string> args = {binary, "--host", "127.0.0.1", "--port", "0", "--assets", assets,
                                      "--data-dir", data, "--game-key", kGame, "--seed-players", "100"};
-    // The sanitizer's quarantine of freed memory would otherwise grow the process by up to 256 MB
-    // and hide what the memory check is after.
+    // The sanitizer keeps freed memory aside (256 MB by default) and never hands free pages back:
+    // the memory check would see the allocator's hoard instead of what the server holds.
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       if (!std::string_view(*e).starts_with("ASAN_OPTIONS=")) env.emplace_back(*e);
     }
     const char* asan = std::getenv("ASAN_OPTIONS");
-    env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + (asan && *asan ? ":" : "") + "quarantine_size_mb=4");
+    env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + (asan && *asan ? ":" : "") +
+                  "quarantine_size_mb=1:thread_local_quarantine_size_kb=64:allocator_release_to_os_interval_ms=100");
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
