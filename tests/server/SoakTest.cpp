@@ -55,8 +55,11 @@ class ServerProcess {
     const std::string binary = std::string(INCHWORM_BINARY_DIR) + "/app/inchworm-services";
     const std::string assets = std::string(INCHWORM_SOURCE_DIR) + "/assets";
     const std::string data = (dir / "data").string();
+    // Two threads, as on a two-core machine, wherever it runs: every thread's allocator caches count
+    // towards the memory check, so the figure must not follow the machine's size.
     std::vector<std::string> args = {binary, "--host", "127.0.0.1", "--port", "0", "--assets", assets,
-                                     "--data-dir", data, "--game-key", kGame, "--seed-players", "100"};
+                                     "--data-dir", data, "--game-key", kGame, "--seed-players", "100",
+                                     "--threads", "2"};
     // The sanitizer keeps freed memory aside (256 MB by default) and never hands free pages back:
     // the memory check would see the allocator's hoard instead of what the server holds.
     std::vector<std::string> env;
@@ -386,19 +389,20 @@ TEST(ServicesSoak, AMinuteOfMixedAndSlowClientsLosesNothingAndLeaksNothing) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(server.Descriptors(), descriptorsBefore) << "descriptors at the start and after the load";
-    const long residentAfter = server.Resident();
-    std::printf("services soak: resident %.1f MB at the start, %.1f MB after the load\n", residentBefore / 1048576.0,
-                residentAfter / 1048576.0);
-    EXPECT_LT(residentAfter - residentBefore, 20l << 20) << "resident memory grew by " << (residentAfter - residentBefore) / 1048576.0 << " MB";
-
-    // What the server answers now, then what its file holds once it has stopped.
+    // What the server answers now, then what its file holds once it has stopped. Answering these
+    // also lets the sanitizer's allocator hand back pages it freed under the load.
     httplib::Client client("127.0.0.1", port);
     for (int i = 0; i < kAdders; ++i) {
       auto res = client.Get((std::string("/multiplayer/multiLeaderboard.php?game=") + kGame +
                              "&action=get_score&name=" + AdderName(i)).c_str());
       ASSERT_TRUE(res);
       EXPECT_EQ(res->body, std::to_string(tally.added[static_cast<std::size_t>(i)].load())) << AdderName(i);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    const long residentAfter = server.Resident();
+    std::printf("services soak: resident %.1f MB at the start, %.1f MB after the load\n", residentBefore / 1048576.0,
+                residentAfter / 1048576.0);
+    EXPECT_LT(residentAfter - residentBefore, 20l << 20) << "resident memory grew by " << (residentAfter - residentBefore) / 1048576.0 << " MB";
     client.stop();
     EXPECT_EQ(server.Stop(std::chrono::seconds(30)), 0) << "exit status (the sanitizers' leak check included); log "
                                                         << server.log();
