@@ -2,9 +2,11 @@
 #include <CLI/CLI.hpp>
 
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +25,14 @@ std::string DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/inchworm";
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/inchworm";
   return ".";
+}
+
+// The cores this process may run on (taskset and cgroups' cpusets narrow it).
+int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace
@@ -56,9 +66,11 @@ int main(int argc, char** argv) {
   app.add_option("--seed-players", seedPlayers, "Generated players for a game key that has none")
       ->check(CLI::Range(0, 100000))
       ->capture_default_str();
-  app.add_option("--threads", config.threads, "Threads serving connections (each serves many)")
-      ->check(CLI::Range(1, 1024))
-      ->capture_default_str();
+  int threads = 0;
+  app.add_option("--threads", threads,
+                 "Threads serving connections, each with many (default: one per usable core over SQLite, whose "
+                 "answers never wait; four per core over PostgreSQL, where a request waits for the database)")
+      ->check(CLI::Range(1, 1024));
   app.add_flag("--reuse-port", config.reusePort,
                "Share the port with other instances started with this flag (SO_REUSEPORT)");
   CLI11_PARSE(app, argc, argv);
@@ -80,6 +92,7 @@ int main(int argc, char** argv) {
   try {
     std::filesystem::create_directories(dataDir);
     if (db.empty()) db = (std::filesystem::path(dataDir) / "services.db").string();
+    config.threads = threads > 0 ? threads : UsableCores() * (services::IsPostgresAddress(db) ? 4 : 1);
     if (config.adsSettingsFile.empty()) config.adsSettingsFile = (std::filesystem::path(assets) / "ads/settings.xml").string();
     if (config.promoDir.empty()) {
       config.promoDir = (std::filesystem::path(dataDir) / "promo").string();

@@ -56,6 +56,7 @@ std::vector<std::int64_t> PickNumbers(std::int64_t players, std::int64_t skip, i
     std::shuffle(chosen.begin(), chosen.end(), Rng());
     chosen.resize(k);
   } else {
+    chosen.reserve(k);
     std::uniform_int_distribution<std::int64_t> pick(1, players);
     while (chosen.size() < k) {
       const std::int64_t s = pick(Rng());

@@ -21,13 +21,23 @@ void AppendClean(std::string& line, std::string_view text, std::size_t maxBytes)
 
 void RequestLog::Write(const RequestLogEntry& e) {
   if (!out_) return;
-  char stamp[32];
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  std::string line;
+  Append(line, e);
+  WriteLines(line);
+}
 
-  std::string line = stamp;
+void RequestLog::Append(std::string& line, const RequestLogEntry& e) {
+  // Formatting the time is dearer than the rest of the line: once a second per thread is enough.
+  thread_local std::time_t stampedAt = -1;
+  thread_local char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  if (now != stampedAt) {
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    stampedAt = now;
+  }
+  line += stamp;
   line += ' ';
   AppendClean(line, e.peer, 64);
   line += ' ';
@@ -50,8 +60,12 @@ void RequestLog::Write(const RequestLogEntry& e) {
     AppendClean(line, e.note, 200);
   }
   line += '\n';
+}
+
+void RequestLog::WriteLines(std::string_view lines) {
+  if (!out_ || lines.empty()) return;
   std::lock_guard lock(mutex_);
-  std::fwrite(line.data(), 1, line.size(), out_);
+  std::fwrite(lines.data(), 1, lines.size(), out_);
   std::fflush(out_);
 }
 

@@ -26,7 +26,13 @@ class RequestLog {
   // Writes to `out` (not owned); nullptr writes nothing.
   explicit RequestLog(std::FILE* out) : out_(out) {}
 
+  // Whether lines go anywhere.
+  bool enabled() const { return out_ != nullptr; }
   void Write(const RequestLogEntry& entry);
+  // Appends the entry's line to `lines`, for a busy writer that hands many at once to WriteLines.
+  static void Append(std::string& lines, const RequestLogEntry& entry);
+  // Writes whole lines formed by Append, as they stand.
+  void WriteLines(std::string_view lines);
 
  private:
   std::FILE* out_;

@@ -3,17 +3,20 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
+// GCC 12 sees a boost::optional in Beast's parser as maybe uninitialized once the parser is inlined
+// into ours (a false alarm of the sanitizer builds).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <boost/beast/http.hpp>
+#pragma GCC diagnostic pop
+#include <boost/intrusive/list.hpp>
 
 #include <sys/socket.h>
 
 #include <filesystem>
 #include <fstream>
-#include <list>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -87,33 +90,328 @@ std::string Refusal(int status) {
   return std::string(what) + " (HTTP " + std::to_string(status) + ")\n";
 }
 
-}  // namespace
+using Clock = std::chrono::steady_clock;
+namespace bi = boost::intrusive;
+struct AllTag;
+struct IdleTag;
+using AllHook = bi::list_base_hook<bi::tag<AllTag>>;
+using IdleHook = bi::list_base_hook<bi::tag<IdleTag>>;
 
-struct ServicesServer::Impl {
-  Impl(LeaderboardStore& store, ServicesConfig c, RequestLog& log)
-      : config(std::move(c)), protocol(store), log(log), acceptor(io), retry(io) {}
+// The head and body of one answer, appended to what the connection is about to send.
+void AppendAnswer(std::string& out, const Answer& answer, bool keepAlive, bool head) {
+  out += "HTTP/1.1 ";
+  out += std::to_string(answer.status);
+  out += ' ';
+  const auto reason = http::obsolete_reason(static_cast<http::status>(answer.status));
+  out.append(reason.data(), reason.size());
+  out += "\r\nContent-Type: ";
+  out += answer.type;
+  out += "\r\nContent-Length: ";
+  out += std::to_string(answer.body.size());
+  out += keepAlive ? "\r\n\r\n" : "\r\nConnection: close\r\n\r\n";
+  if (!head) out += answer.body;
+}
 
+// What every thread reads: the settings and the routes.
+struct Shared {
+  Shared(LeaderboardStore& store, ServicesConfig c, RequestLog& log) : config(std::move(c)), protocol(store), log(log) {}
   Answer Route(std::string_view path, const std::multimap<std::string, std::string>& query) const;
-  void Accept();
-  void Finished();
-  // Idle connections, longest idle first; past the cap the first is closed.
-  void EnterIdle(const std::shared_ptr<Connection>& connection);
-  void LeaveIdle(Connection& connection);
 
-  ServicesConfig config;
-  LeaderboardProtocol protocol;
+  const ServicesConfig config;
+  const LeaderboardProtocol protocol;
   RequestLog& log;
-  asio::io_context io;
-  tcp::acceptor acceptor;
-  asio::steady_timer retry;
   std::atomic<bool> stopRequested{false};
-  std::atomic<bool> running{false};
-  std::atomic<int> answering{0};  // requests taken in and not yet answered
-  std::mutex idleMutex;
-  std::list<std::weak_ptr<Connection>> idle;
 };
 
-Answer ServicesServer::Impl::Route(std::string_view path, const std::multimap<std::string, std::string>& query) const {
+struct Worker;
+
+// One client connection: reads requests, answers them in order, and again while the client keeps
+// it alive. It lives on one worker's thread, so nothing it touches needs a lock.
+class Connection : public std::enable_shared_from_this<Connection>, public AllHook, public IdleHook {
+ public:
+  Connection(Worker& worker, tcp::socket socket);
+  ~Connection();
+  void Start() { WaitForRequest(); }
+  // Closes the connection once its deadline has passed.
+  void Expire(Clock::time_point now);
+  void Close();
+
+ private:
+  void NewParser();
+  // The idle timeout runs until the first byte of the next request; the read timeout from there.
+  void WaitForRequest();
+  void Read();
+  void OnRead(beast::error_code ec, std::size_t n);
+  // Feeds what arrived to the parser and answers every complete request in it; then sends the
+  // answers, or reads on when none is complete.
+  void Parse();
+  void Respond();
+  void Refuse(int status);
+  void Write();
+  bool RequestLineTooLong() const;
+  void EnterIdle();
+  void LeaveIdle();
+
+  Worker& worker_;
+  const Shared& shared_;
+  tcp::socket socket_;
+  std::string peer_;
+  Clock::time_point deadline_;
+  bool waitingIdle_ = false;  // no byte of a next request yet
+  bool idleListed_ = false;
+  bool begun_ = false;        // the parser holds part of a request
+  bool fieldsCounted_ = false;
+  bool closing_ = false;      // the answers being written are the last
+  beast::flat_buffer in_{kMaxHeaderBytes + kMaxBodyBytes};
+  std::optional<http::request_parser<http::string_body>> parser_;
+  std::string out_;       // answers not yet sent
+  std::string logLines_;  // their log lines, written once they are sent
+  int answers_ = 0;       // answers in out_
+};
+
+using AllList = bi::list<Connection, bi::base_hook<AllHook>, bi::constant_time_size<false>>;
+using IdleList = bi::list<Connection, bi::base_hook<IdleHook>, bi::constant_time_size<true>>;
+
+// A thread with its own event loop and the connections it serves. Deadlines are checked by one
+// sweep of its connections a few times per timeout rather than by a timer per read and write.
+struct Worker {
+  Worker(Shared& shared, std::size_t maxIdle, Clock::duration sweepEvery)
+      : shared(shared), maxIdle(maxIdle), sweepEvery(sweepEvery) {}
+
+  void Sweep();
+  // Lines of answered requests go out in one write per round of the loop, not one per request.
+  void Log(const std::string& lines);
+  void FlushLog();
+
+  Shared& shared;
+  const std::size_t maxIdle;  // this thread's share of the cap on connections waiting for a request
+  const Clock::duration sweepEvery;
+  std::atomic<int> answering{0};  // requests taken in and not yet answered
+  // Declared before the loop, which may still hold connections when it goes: they unlink themselves.
+  AllList all;
+  IdleList idle;  // longest idle first
+  std::string logLines;
+  bool flushPosted = false;
+  asio::io_context io{1};
+  asio::steady_timer sweep{io};
+};
+
+void Worker::Sweep() {
+  const Clock::time_point now = Clock::now();
+  for (auto it = all.begin(); it != all.end();) (it++)->Expire(now);  // a closed one stays listed until it ends
+  sweep.expires_after(sweepEvery);
+  sweep.async_wait([this](beast::error_code ec) {
+    if (!ec) Sweep();
+  });
+}
+
+void Worker::Log(const std::string& lines) {
+  if (lines.empty()) return;
+  logLines += lines;
+  if (logLines.size() >= 64 * 1024) return FlushLog();
+  if (flushPosted) return;
+  flushPosted = true;
+  // Runs once the handlers ready now have run, so a busy loop writes many lines at once.
+  asio::post(io, [this] { FlushLog(); });
+}
+
+void Worker::FlushLog() {
+  flushPosted = false;
+  shared.log.WriteLines(logLines);
+  logLines.clear();
+}
+
+Connection::Connection(Worker& worker, tcp::socket socket)
+    : worker_(worker), shared_(worker.shared), socket_(std::move(socket)) {
+  beast::error_code ec;
+  const auto remote = socket_.remote_endpoint(ec);
+  if (!ec) peer_ = remote.address().to_string();
+  socket_.set_option(tcp::no_delay(true), ec);
+  worker_.all.push_back(*this);
+  NewParser();
+}
+
+Connection::~Connection() {
+  LeaveIdle();
+  worker_.all.erase(AllList::s_iterator_to(*this));
+}
+
+void Connection::NewParser() {
+  parser_.emplace();
+  parser_->header_limit(kMaxHeaderBytes);
+  parser_->body_limit(kMaxBodyBytes);
+  parser_->eager(true);
+  begun_ = false;
+  fieldsCounted_ = false;
+}
+
+void Connection::WaitForRequest() {
+  if (shared_.stopRequested) return Close();
+  if (begun_ || in_.size() > 0) {  // the client sent more already (pipelining)
+    deadline_ = Clock::now() + shared_.config.readTimeout;
+    return in_.size() > 0 ? Parse() : Read();
+  }
+  deadline_ = Clock::now() + shared_.config.idleTimeout;
+  waitingIdle_ = true;
+  EnterIdle();
+  Read();
+}
+
+void Connection::Read() {
+  const std::size_t room = std::min<std::size_t>(4096, in_.max_size() - in_.size());
+  socket_.async_read_some(in_.prepare(room),
+                          [self = shared_from_this()](beast::error_code ec, std::size_t n) { self->OnRead(ec, n); });
+}
+
+void Connection::OnRead(beast::error_code ec, std::size_t n) {
+  // Closed, reset or timed out, or the client stopped in the middle of a request: nothing to answer.
+  if (ec) return Close();
+  in_.commit(n);
+  if (waitingIdle_) {
+    waitingIdle_ = false;
+    LeaveIdle();
+    deadline_ = Clock::now() + shared_.config.readTimeout;
+  }
+  Parse();
+}
+
+void Connection::Parse() {
+  while (in_.size() > 0 && !closing_) {
+    beast::error_code ec;
+    const std::size_t used = parser_->put(in_.data(), ec);
+    in_.consume(used);
+    begun_ = begun_ || used > 0;
+    if (ec == http::error::need_more || (!ec && used == 0 && !parser_->is_done())) break;
+    if (ec) {
+      const int status = ec == http::error::body_limit     ? 413
+                         : ec != http::error::header_limit ? 400
+                         : RequestLineTooLong()            ? 414
+                                                           : 431;
+      Refuse(status);
+      break;
+    }
+    if (parser_->is_header_done() && !fieldsCounted_) {
+      fieldsCounted_ = true;
+      const auto& fields = parser_->get();
+      if (static_cast<std::size_t>(std::distance(fields.begin(), fields.end())) > kMaxHeaderFields) {
+        Refuse(431);
+        break;
+      }
+    }
+    if (parser_->is_done()) {
+      Respond();
+      NewParser();
+    }
+  }
+  if (answers_ > 0) return Write();
+  if (in_.size() >= in_.max_size()) {  // the parser's limits come first; a full buffer is refused all the same
+    Refuse(431);
+    return Write();
+  }
+  Read();
+}
+
+void Connection::Refuse(int status) {
+  // Refused before it was complete: the connection is not worth keeping.
+  ++worker_.answering;
+  ++answers_;
+  closing_ = true;
+  const std::string body = Refusal(status);
+  AppendAnswer(out_, {status, body, kText, {}}, false, false);
+  if (shared_.log.enabled()) RequestLog::Append(logLines_, {peer_, {}, {}, {}, {}, status, body.size(), {}});
+}
+
+void Connection::Respond() {
+  ++worker_.answering;
+  ++answers_;
+  const auto& req = parser_->get();
+  const std::string_view target(req.target().data(), req.target().size());
+  const std::size_t q = target.find('?');
+  // Paths are rarely encoded: decoding only when they are saves a copy per request.
+  std::string decoded;
+  std::string_view path = target.substr(0, q);
+  if (path.find('%') != std::string_view::npos) path = decoded = DecodePercent(path, false);
+  // Only the leaderboard reads its query; the other routes ignore theirs.
+  const bool leaderboard = path == kLeaderboardPath;
+  const auto params = leaderboard && q != std::string_view::npos ? ParseQuery(target.substr(q + 1))
+                                                                 : std::multimap<std::string, std::string>();
+  const bool head = req.method() == http::verb::head;
+  const std::string_view method(req.method_string().data(), req.method_string().size());
+  Answer answer;
+  if (method.size() + 1 + target.size() + 9 > kMaxRequestLineBytes) {  // "GET /... HTTP/1.1"
+    answer = {414, Refusal(414), kText, {}};
+  } else if (req.method() == http::verb::get || head) {
+    try {
+      answer = shared_.Route(path, params);
+    } catch (const std::exception& e) {
+      // Nothing a request does may take the server down with it.
+      answer = {500, "internal error\n", kText, e.what()};
+    }
+  } else if (req.method() == http::verb::unknown) {
+    answer = {400, Refusal(400), kText, {}};
+  } else {
+    answer = {404, Refusal(404), kText, {}};
+  }
+  const bool keepAlive = req.keep_alive();
+  closing_ = closing_ || !keepAlive;
+  AppendAnswer(out_, answer, keepAlive, head);
+  if (shared_.log.enabled()) {
+    std::string_view action, game;
+    if (auto it = params.find("action"); it != params.end()) action = it->second;
+    if (auto it = params.find("game"); it != params.end()) game = it->second;
+    RequestLog::Append(logLines_, {peer_, method, path, action, game, answer.status, answer.body.size(), answer.note});
+  }
+}
+
+// Whether the first line of what arrived (the request line) is over the limit.
+bool Connection::RequestLineTooLong() const {
+  const auto data = in_.cdata();
+  const std::string_view text(static_cast<const char*>(data.data()), data.size());
+  const std::size_t end = text.find("\r\n");
+  return (end == std::string_view::npos ? text.size() : end) > kMaxRequestLineBytes;
+}
+
+void Connection::Write() {
+  deadline_ = Clock::now() + shared_.config.readTimeout;
+  asio::async_write(socket_, asio::buffer(out_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+    // The lines are written once the answers have gone out.
+    self->worker_.Log(self->logLines_);
+    self->logLines_.clear();
+    self->worker_.answering -= self->answers_;
+    self->answers_ = 0;
+    self->out_.clear();
+    if (ec || self->closing_) return self->Close();
+    self->WaitForRequest();
+  });
+}
+
+void Connection::Expire(Clock::time_point now) {
+  if (now >= deadline_) Close();
+}
+
+void Connection::Close() {
+  LeaveIdle();
+  if (!socket_.is_open()) return;
+  beast::error_code ec;
+  socket_.shutdown(tcp::socket::shutdown_send, ec);
+  socket_.close(ec);
+}
+
+void Connection::EnterIdle() {
+  worker_.idle.push_back(*this);
+  idleListed_ = true;
+  // Past the cap the connection idle longest goes, so that idle clients cannot use up the
+  // descriptors a real client needs.
+  if (worker_.idle.size() > worker_.maxIdle) worker_.idle.front().Close();
+}
+
+void Connection::LeaveIdle() {
+  if (!idleListed_) return;
+  worker_.idle.erase(IdleList::s_iterator_to(*this));
+  idleListed_ = false;
+}
+
+Answer Shared::Route(std::string_view path, const std::multimap<std::string, std::string>& query) const {
   if (path == kLeaderboardPath) {
     Reply reply = protocol.Answer(query);
     return {reply.status, std::move(reply.body), kText, std::move(reply.note)};
@@ -136,193 +434,53 @@ Answer ServicesServer::Impl::Route(std::string_view path, const std::multimap<st
   return {404, Refusal(404), kText, {}};
 }
 
-// One client connection: reads a request, answers it, and again while the client keeps it alive.
-class ServicesServer::Connection : public std::enable_shared_from_this<Connection> {
- public:
-  Connection(Impl& server, tcp::socket socket) : server_(server), stream_(std::move(socket)) {
-    beast::error_code ec;
-    const auto remote = stream_.socket().remote_endpoint(ec);
-    if (!ec) peer_ = remote.address().to_string();
-    stream_.socket().set_option(tcp::no_delay(true), ec);
+std::vector<std::unique_ptr<Worker>> MakeWorkers(Shared& shared) {
+  const auto& c = shared.config;
+  const auto n = static_cast<std::size_t>(std::max(1, c.threads));
+  const std::size_t maxIdle = std::max<std::size_t>(1, (c.maxIdleConnections + n - 1) / n);
+  // A connection outlives its deadline by at most an eighth of the shorter timeout.
+  const auto every = std::clamp<Clock::duration>(std::min(c.idleTimeout, c.readTimeout) / 8, std::chrono::milliseconds(5),
+                                                 std::chrono::milliseconds(250));
+  std::vector<std::unique_ptr<Worker>> workers;
+  for (std::size_t i = 0; i < n; ++i) workers.push_back(std::make_unique<Worker>(shared, maxIdle, every));
+  return workers;
+}
+
+}  // namespace
+
+struct ServicesServer::Impl {
+  Impl(LeaderboardStore& store, ServicesConfig c, RequestLog& log)
+      : shared(store, std::move(c), log), workers(MakeWorkers(shared)), acceptor(workers.front()->io), retry(workers.front()->io) {}
+
+  void Accept();
+  int Answering() const {
+    int n = 0;
+    for (const auto& w : workers) n += w->answering;
+    return n;
   }
 
-  void Start() { WaitForRequest(); }
-
- private:
-  // The idle timeout runs until the first byte of the next request; the read timeout from there.
-  void WaitForRequest() {
-    if (server_.stopRequested) return Close();
-    parser_.emplace();
-    parser_->header_limit(kMaxHeaderBytes);
-    parser_->body_limit(kMaxBodyBytes);
-    if (buffer_.size() > 0) return ReadRequest();  // the client sent it already (pipelining)
-    stream_.expires_after(server_.config.idleTimeout);
-    waitingIdle_ = true;
-    server_.EnterIdle(shared_from_this());
-    stream_.async_read_some(buffer_.prepare(4096),
-                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-                              self->waitingIdle_ = false;
-                              self->server_.LeaveIdle(*self);
-                              if (ec) return self->Close();
-                              self->buffer_.commit(n);
-                              self->ReadRequest();
-                            });
-  }
-
-  // The head first, to count its fields before any body is read.
-  void ReadRequest() {
-    stream_.expires_after(server_.config.readTimeout);
-    http::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      if (ec) return self->OnRequest(ec);
-      const auto& fields = self->parser_->get();
-      if (static_cast<std::size_t>(std::distance(fields.begin(), fields.end())) > kMaxHeaderFields) {
-        ++self->server_.answering;
-        return self->Send({431, Refusal(431), kText, {}}, {}, {}, false, false);
-      }
-      http::async_read(self->stream_, self->buffer_, *self->parser_,
-                       [self](beast::error_code ec2, std::size_t) { self->OnRequest(ec2); });
-    });
-  }
-
-  void OnRequest(beast::error_code ec) {
-    if (ec == http::error::end_of_stream || ec == http::error::partial_message || ec == beast::error::timeout ||
-        ec == asio::error::operation_aborted || ec == asio::error::connection_reset || ec == asio::error::eof) {
-      return Close();
-    }
-    ++server_.answering;
-    if (ec) {
-      // Refused before it was complete: the connection is not worth keeping.
-      const int status = ec == http::error::body_limit     ? 413
-                         : ec != http::error::header_limit ? 400
-                         : RequestLineTooLong()            ? 414
-                                                           : 431;
-      return Send({status, Refusal(status), kText, {}}, {}, {}, false, false);
-    }
-    const auto& req = parser_->get();
-    const std::string_view target(req.target().data(), req.target().size());
-    const std::size_t q = target.find('?');
-    const std::string path = DecodePercent(target.substr(0, q), false);
-    // Only the leaderboard reads its query; the other routes ignore theirs.
-    const bool leaderboard = path == kLeaderboardPath;
-    const auto params = leaderboard && q != std::string_view::npos ? ParseQuery(target.substr(q + 1))
-                                                                   : std::multimap<std::string, std::string>();
-    const bool head = req.method() == http::verb::head;
-    const std::string method(req.method_string());
-    Answer answer;
-    if (method.size() + 1 + target.size() + 9 > kMaxRequestLineBytes) {  // "GET /... HTTP/1.1"
-      answer = {414, Refusal(414), kText, {}};
-    } else if (req.method() == http::verb::get || head) {
-      try {
-        answer = server_.Route(path, params);
-      } catch (const std::exception& e) {
-        // Nothing a request does may take the server down with it.
-        answer = {500, "internal error\n", kText, e.what()};
-      }
-    } else if (req.method() == http::verb::unknown) {
-      answer = {400, Refusal(400), kText, {}};
-    } else {
-      answer = {404, Refusal(404), kText, {}};
-    }
-    std::string action, game;
-    if (auto it = params.find("action"); it != params.end()) action = it->second;
-    if (auto it = params.find("game"); it != params.end()) game = it->second;
-    method_ = method;
-    path_ = path;
-    Send(std::move(answer), std::move(action), std::move(game), req.keep_alive(), head);
-  }
-
-  // Whether the first line of what arrived (the request line) is over the limit.
-  bool RequestLineTooLong() const {
-    const auto data = buffer_.cdata();
-    const std::string_view text(static_cast<const char*>(data.data()), data.size());
-    const std::size_t end = text.find("\r\n");
-    return (end == std::string_view::npos ? text.size() : end) > kMaxRequestLineBytes;
-  }
-
-  void Send(Answer answer, std::string action, std::string game, bool keepAlive, bool head) {
-    auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(answer.status), 11);
-    res->set(http::field::content_type, answer.type);
-    res->keep_alive(keepAlive);
-    const std::size_t bytes = answer.body.size();
-    if (head) {
-      res->content_length(bytes);
-    } else {
-      res->body() = std::move(answer.body);
-      res->prepare_payload();
-    }
-    stream_.expires_after(server_.config.readTimeout);
-    http::async_write(stream_, *res,
-                      [self = shared_from_this(), res, bytes, keepAlive, note = std::move(answer.note),
-                       action = std::move(action), game = std::move(game)](beast::error_code ec, std::size_t) {
-                        // The line is written once the answer has gone out.
-                        self->server_.log.Write(
-                            {self->peer_, self->method_, self->path_, action, game, static_cast<int>(res->result_int()), bytes, note});
-                        self->server_.Finished();
-                        if (ec || !keepAlive) return self->Close();
-                        self->method_.clear();
-                        self->path_.clear();
-                        self->WaitForRequest();
-                      });
-  }
-
-  void Close() {
-    beast::error_code ec;
-    stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
-    stream_.close();
-  }
-
-  friend struct Impl;
-  Impl& server_;
-  beast::tcp_stream stream_;
-  bool waitingIdle_ = false;  // on its strand: waiting for the first byte of a request
-  // Guarded by the server's idleMutex: where it stands in the idle list, if there.
-  std::list<std::weak_ptr<Connection>>::iterator idleAt_;
-  bool listed_ = false;
-  beast::flat_buffer buffer_{kMaxHeaderBytes + kMaxBodyBytes};
-  std::optional<http::request_parser<http::string_body>> parser_;
-  std::string peer_, method_, path_;
+  Shared shared;
+  std::vector<std::unique_ptr<Worker>> workers;  // the first one also accepts
+  std::size_t nextWorker = 0;
+  tcp::acceptor acceptor;
+  asio::steady_timer retry;
 };
 
+// New connections go to the workers in turn.
 void ServicesServer::Impl::Accept() {
-  acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+  Worker& target = *workers[nextWorker++ % workers.size()];
+  acceptor.async_accept(target.io, [this, &target](beast::error_code ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
     if (!ec) {
-      std::make_shared<Connection>(*this, std::move(socket))->Start();
+      asio::post(target.io, [&target, socket = std::move(socket)]() mutable {
+        std::make_shared<Connection>(target, std::move(socket))->Start();
+      });
       return Accept();
     }
     // Out of descriptors, say: try again shortly rather than spin.
     retry.expires_after(std::chrono::milliseconds(20));
     retry.async_wait([this](beast::error_code) { Accept(); });
   });
-}
-
-void ServicesServer::Impl::Finished() { --answering; }
-
-void ServicesServer::Impl::EnterIdle(const std::shared_ptr<Connection>& connection) {
-  std::shared_ptr<Connection> victim;
-  {
-    const std::lock_guard lock(idleMutex);
-    connection->idleAt_ = idle.insert(idle.end(), connection);
-    connection->listed_ = true;
-    while (idle.size() > config.maxIdleConnections && !victim) {
-      victim = idle.front().lock();
-      if (victim) victim->listed_ = false;
-      idle.pop_front();
-    }
-  }
-  // On its own strand; a request that began meanwhile is left alone.
-  if (victim) {
-    asio::post(victim->stream_.get_executor(), [victim] {
-      if (victim->waitingIdle_) victim->Close();
-    });
-  }
-}
-
-void ServicesServer::Impl::LeaveIdle(Connection& connection) {
-  const std::lock_guard lock(idleMutex);
-  if (!connection.listed_) return;
-  idle.erase(connection.idleAt_);
-  connection.listed_ = false;
 }
 
 ServicesServer::ServicesServer(LeaderboardStore& store, ServicesConfig config, RequestLog& log)
@@ -334,16 +492,17 @@ ServicesServer::~ServicesServer() {
 
 int ServicesServer::Bind() {
   Impl& s = *impl_;
+  const ServicesConfig& config = s.shared.config;
   const auto fail = [&](const std::string& why) {
-    return std::runtime_error("cannot listen on " + s.config.host + ":" + std::to_string(s.config.port) + ": " + why);
+    return std::runtime_error("cannot listen on " + config.host + ":" + std::to_string(config.port) + ": " + why);
   };
   beast::error_code ec;
-  const auto address = asio::ip::make_address(s.config.host, ec);
+  const auto address = asio::ip::make_address(config.host, ec);
   if (ec) throw fail("not an IP address");
-  const tcp::endpoint endpoint(address, static_cast<unsigned short>(s.config.port));
+  const tcp::endpoint endpoint(address, static_cast<unsigned short>(config.port));
   s.acceptor.open(endpoint.protocol(), ec);
   if (!ec) s.acceptor.set_option(asio::socket_base::reuse_address(true), ec);
-  if (!ec && s.config.reusePort) {
+  if (!ec && config.reusePort) {
     const int yes = 1;
     if (::setsockopt(s.acceptor.native_handle(), SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes) != 0) {
       throw fail("SO_REUSEPORT refused");
@@ -357,29 +516,29 @@ int ServicesServer::Bind() {
 
 void ServicesServer::Run() {
   Impl& s = *impl_;
-  if (s.stopRequested) return;
+  if (s.shared.stopRequested) return;
   s.Accept();
-  s.running = true;
+  for (auto& w : s.workers) w->Sweep();
   std::vector<std::thread> helpers;
-  for (int i = 1; i < std::max(1, s.config.threads); ++i) helpers.emplace_back([&s] { s.io.run(); });
-  s.io.run();
+  for (std::size_t i = 1; i < s.workers.size(); ++i) helpers.emplace_back([w = s.workers[i].get()] { w->io.run(); });
+  s.workers.front()->io.run();
   for (auto& t : helpers) t.join();
-  s.running = false;
+  for (auto& w : s.workers) w->FlushLog();
 }
 
 void ServicesServer::Stop() {
   Impl& s = *impl_;
-  if (s.stopRequested.exchange(true)) return;
-  asio::post(s.io, [&s] {
+  if (s.shared.stopRequested.exchange(true)) return;
+  asio::post(s.workers.front()->io, [&s] {
     beast::error_code ec;
     s.acceptor.close(ec);
   });
   // Requests being answered finish (bounded by the write timeout), then every connection goes.
-  const auto deadline = std::chrono::steady_clock::now() + s.config.readTimeout;
-  while (s.answering > 0 && std::chrono::steady_clock::now() < deadline) {
+  const auto deadline = std::chrono::steady_clock::now() + s.shared.config.readTimeout;
+  while (s.Answering() > 0 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  s.io.stop();
+  for (auto& w : s.workers) w->io.stop();
 }
 
 }  // namespace services

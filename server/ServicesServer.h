@@ -6,8 +6,9 @@
 //   GET /promo/<name>.png                                        a picture of the promotion folder
 //
 // Event driven (Boost.Beast over Asio): a few threads serve any number of connections, so clients
-// that keep connections open cannot starve the others. A connection is closed when no request
-// begins within the idle timeout, or when a begun request is not complete within the read timeout.
+// that keep connections open cannot starve the others. New connections are handed to the threads in
+// turn and stay on theirs. A connection is closed when no request begins within the idle timeout,
+// or when a begun request is not complete within the read timeout.
 
 #include <atomic>
 #include <chrono>
@@ -24,14 +25,17 @@ struct ServicesConfig {
   int port = 8765;              // 0: any free port
   std::string adsSettingsFile;  // served at /ads/settings
   std::string promoDir;         // pictures served at /promo/
-  // Threads that serve connections and run the store's calls (which may wait for a database).
+  // Threads that serve connections and run the store's calls. Each runs an event loop of its own
+  // over the connections it was handed, so a store call that waits for a database holds up the
+  // other connections of its thread: over PostgreSQL, use several threads per core.
   int threads = 4;
   // SO_REUSEPORT: instances listening on the same port share its connections (the kernel spreads them).
   bool reusePort = false;
   std::chrono::milliseconds idleTimeout{5000};  // between requests on a kept-alive connection
   std::chrono::milliseconds readTimeout{5000};  // from a request's first byte to its end; also per answer written
-  // Connections waiting for a request at most; past it the one idle longest is closed, so that
-  // idle clients cannot use up the descriptors a real client needs.
+  // Connections waiting for a request at most, shared out evenly between the threads; past its
+  // share a thread closes its connection idle longest, so that idle clients cannot use up the
+  // descriptors a real client needs.
   std::size_t maxIdleConnections = 4096;
 };
 
@@ -51,7 +55,6 @@ class ServicesServer {
 
  private:
   struct Impl;
-  class Connection;
   std::unique_ptr<Impl> impl_;
 };
 

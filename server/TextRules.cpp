@@ -1,42 +1,37 @@
 #include "server/TextRules.h"
 
 #include <charconv>
-#include <vector>
+#include <utility>
 
 namespace services {
 namespace {
 
-// Decodes UTF-8 strictly (no overlong forms, no surrogates); nothing on malformed input.
-std::optional<std::vector<char32_t>> DecodeUtf8(std::string_view text) {
-  std::vector<char32_t> out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t extra = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if (lead < 0x80) {
-      cp = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      extra = 1, cp = lead & 0x1F, min = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2, cp = lead & 0x0F, min = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3, cp = lead & 0x07, min = 0x10000;
-    } else {
-      return std::nullopt;
-    }
-    if (extra > 0 && i + extra >= text.size()) return std::nullopt;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const auto c = static_cast<unsigned char>(text[i + k]);
-      if ((c & 0xC0) != 0x80) return std::nullopt;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-    out.push_back(cp);
-    i += extra + 1;
+// The code point at `i`, decoded strictly (no overlong forms, no surrogates), and where the next one
+// starts; nothing on malformed input.
+std::optional<std::pair<char32_t, std::size_t>> NextCodePoint(std::string_view text, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  std::size_t extra = 0;
+  char32_t cp = 0;
+  char32_t min = 0;
+  if (lead < 0x80) {
+    cp = lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    extra = 1, cp = lead & 0x1F, min = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2, cp = lead & 0x0F, min = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3, cp = lead & 0x07, min = 0x10000;
+  } else {
+    return std::nullopt;
   }
-  return out;
+  if (extra > 0 && i + extra >= text.size()) return std::nullopt;
+  for (std::size_t k = 1; k <= extra; ++k) {
+    const auto c = static_cast<unsigned char>(text[i + k]);
+    if ((c & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  return std::pair{cp, i + extra + 1};
 }
 
 bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
@@ -47,18 +42,27 @@ bool IsBlank(char32_t cp) {
          cp == 0x2029 || cp == 0x202F || cp == 0x205F || cp == 0x3000 || cp == 0xFEFF;
 }
 
+// Every request checks its names: one pass over the text, and no allocation unless it is refused.
 std::optional<std::string> CheckLabel(std::string_view text, std::size_t maxChars, const char* what) {
-  const std::string label(what);
-  if (text.empty()) return label + " is empty";
-  if (text.size() > maxChars * 4) return label + " is longer than " + std::to_string(maxChars) + " characters";
-  const auto cps = DecodeUtf8(text);
-  if (!cps) return label + " is not valid UTF-8";
-  if (cps->size() > maxChars) return label + " is longer than " + std::to_string(maxChars) + " characters";
-  for (char32_t cp : *cps) {
-    if (IsControl(cp)) return label + " holds a control character";
-    if (cp == U';') return label + " holds \";\"";
+  const auto refuse = [what](const std::string& why) { return std::string(what) + " " + why; };
+  if (text.empty()) return refuse("is empty");
+  if (text.size() > maxChars * 4) return refuse("is longer than " + std::to_string(maxChars) + " characters");
+  std::size_t chars = 0;
+  char32_t first = 0, last = 0;
+  const char* holds = nullptr;  // the first forbidden character, named
+  for (std::size_t i = 0; i < text.size();) {
+    const auto next = NextCodePoint(text, i);
+    if (!next) return refuse("is not valid UTF-8");
+    const char32_t cp = next->first;
+    if (!holds && IsControl(cp)) holds = "holds a control character";
+    if (!holds && cp == U';') holds = "holds \";\"";
+    if (chars++ == 0) first = cp;
+    last = cp;
+    i = next->second;
   }
-  if (IsBlank(cps->front()) || IsBlank(cps->back())) return label + " starts or ends with a blank";
+  if (chars > maxChars) return refuse("is longer than " + std::to_string(maxChars) + " characters");
+  if (holds) return refuse(holds);
+  if (IsBlank(first) || IsBlank(last)) return refuse("starts or ends with a blank");
   return std::nullopt;
 }
 

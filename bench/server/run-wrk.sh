@@ -8,7 +8,8 @@
 #   place     "rating" over PostgreSQL for a player in the middle of lists of 10^3, 10^5 and 10^6
 #             players (its place counts the players above), with the database's own time for it
 # For each, wrk runs at 64 connections, and for sqlite also at 256 and 1,000; then the number of
-# connections answered when 64, 256 and 1,000 are open at once (count_answered.py).
+# connections answered when 64, 256 and 1,000 are open at once (count_answered.py). For our own
+# instances each line also gives the server's CPU time per request.
 #   bench/server/run-wrk.sh [BUILD_DIR] [MODES...]   (default build/release, all modes; built when missing)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -63,6 +64,12 @@ start_instance() {
 }
 
 client_cpus="6-$(( $(nproc) - 1 ))"
+# CPU time (user + system, in clock ticks) of our instances so far.
+cpu_ticks() {
+  local total=0 p
+  for p in "${pids[@]}"; do total=$(( total + $(awk '{print $14 + $15}' "/proc/$p/stat" 2>/dev/null || echo 0) )); done
+  echo "$total"
+}
 measure() {  # LABEL BASE GET_SCORE_PATH RAND_NAME_PATH CONNECTIONS...
   local label=$1 base=$2 get=$3 rand=$4
   shift 4
@@ -71,9 +78,17 @@ measure() {  # LABEL BASE GET_SCORE_PATH RAND_NAME_PATH CONNECTIONS...
       local path=$get
       [ "$what" = rand_name ] && path=$rand
       printf '%-8s %-10s c=%-5s ' "$label" "$what" "$c"
-      taskset -c "$client_cpus" wrk -t2 -c"$c" -d"$duration" --latency "$base$path" |
-        awk '/Requests\/sec/ {rps=$2} /^ +99%/ {p99=$2} /^ +50%/ {p50=$2} /Non-2xx|Socket errors/ {err=err $0}
-             END {printf "%10s req/s  p50 %-8s p99 %-8s %s\n", rps, p50, p99, err}'
+      # The server's CPU time per request says what a request costs even on a crowded machine,
+      # where the rate says as much about the neighbours (not for the peer: its workers are not ours).
+      local before=0
+      [ "$label" = peer ] || before=$(cpu_ticks)
+      taskset -c "$client_cpus" wrk -t2 -c"$c" -d"$duration" --latency "$base$path" >"$work/wrk.out"
+      local ticks=0
+      [ "$label" = peer ] || ticks=$(( $(cpu_ticks) - before ))
+      awk -v ticks="$ticks" -v hz="$(getconf CLK_TCK)" '
+        /Requests\/sec/ {rps=$2} /^ +99%/ {p99=$2} /^ +50%/ {p50=$2} /requests in/ {n=$1} /Non-2xx|Socket errors/ {err=err $0}
+        END {cpu = ticks > 0 && n > 0 ? sprintf("cpu %.1f us/req", ticks * 1e6 / hz / n) : "";
+             printf "%10s req/s  p50 %-8s p99 %-8s %-18s %s\n", rps, p50, p99, cpu, err}' "$work/wrk.out"
     done
   done
   for c in 64 256 1000; do
