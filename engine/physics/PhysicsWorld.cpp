@@ -211,7 +211,8 @@ void PhysicsWorld::Watch(Transform& t, Rigidbody2D* body, Collider2D* collider, 
         }
         Watched& w = watched_[static_cast<size_t>(index)];
         if (body) w.body = body;
-        if (collider) w.colliders.push_back(collider);
+        if (collider && !w.collider) w.collider = collider;
+        else if (collider) w.more.push_back(collider);
         if (first) {
             // Watching notifies at once; the caller reads the pose right after, which also
             // leaves the transform clean so that its next change is heard.
@@ -225,8 +226,13 @@ void PhysicsWorld::Watch(Transform& t, Rigidbody2D* body, Collider2D* collider, 
     if (index < 0) return;
     Watched& w = watched_[static_cast<size_t>(index)];
     if (body && w.body == body) w.body = nullptr;
-    if (collider) std::erase(w.colliders, collider);
-    if (!w.body && w.colliders.empty()) {
+    if (collider && w.collider == collider) {
+        w.collider = w.more.empty() ? nullptr : w.more.front();
+        if (!w.more.empty()) w.more.erase(w.more.begin());
+    } else if (collider) {
+        std::erase(w.more, collider);
+    }
+    if (w.empty()) {
         t.Watch(listenerBit_, false);
         t.SetRecord(Transform::Record::Physics, -1);
         w.transform = nullptr;
@@ -450,7 +456,8 @@ void PhysicsWorld::PushMoved() {
         Watched& w = watched_[static_cast<size_t>(index)];
         if (!w.transform) continue;
         if (Rigidbody2D* rb = w.body; rb && rb->body_) PushBody(*rb);
-        for (Collider2D* c : w.colliders)
+        if (Collider2D* c = w.collider; c && c->built_ && !PushCollider(*c)) remake_.push_back(c);
+        for (Collider2D* c : w.more)
             if (c->built_ && !PushCollider(*c)) remake_.push_back(c);
         (void)w.transform->position();  // clean, so that its next change is heard
     }

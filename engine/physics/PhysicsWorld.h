@@ -81,7 +81,10 @@ private:
     struct Watched {
         Transform* transform = nullptr;  // nullptr: a free record
         Rigidbody2D* body = nullptr;
-        std::vector<Collider2D*> colliders;
+        // Its colliders in the order they were built: nearly always one, kept without an allocation.
+        Collider2D* collider = nullptr;
+        std::vector<Collider2D*> more;
+        bool empty() const { return !body && !collider; }
     };
     struct Pose {
         b2Transform xf;

@@ -42,8 +42,8 @@ b2AABB BoxOf(const ColliderShape& s, const b2Transform& xf) {
     return box;
 }
 
-// Grid cells for parts without a body: a ground box's fat box meets one to four of them.
-constexpr float kCellSize = 2;
+// Grid cells for parts without a body: a ground box's fat box lies in one or two of them.
+constexpr float kCellSize = 8;
 constexpr int kMaxCellsPerSide = 64;  // larger parts go on a list met by every query
 
 int CellOf(float v) { return static_cast<int>(std::floor(v / kCellSize)); }
