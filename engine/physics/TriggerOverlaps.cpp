@@ -8,17 +8,23 @@
 namespace engine {
 namespace {
 
-// Fat boxes are this much larger than their outline. Parts with a body move, and re-filing one
-// in its tree costs far more than testing a pair that its fat box brings in, so theirs is wider:
-// a swinging blade is re-filed every few dozen steps rather than every few.
-constexpr float kMargin = 0.25f, kMovingMargin = 0.5f;
+// Parts that move keep a fat box this much larger than their outline, so a swinging blade is
+// re-paired every few steps rather than every step.
+constexpr float kMargin = 0.25f;
+// Outlines whose bounds are farther apart than this cannot touch, so the exact test is skipped;
+// it is far above the exact test's own tolerance and float rounding at any level length.
+constexpr float kApart = 0.01f;
 
-b2AABB Fatten(const b2AABB& box, bool moving) {
-    const float m = moving ? kMovingMargin : kMargin;
+b2AABB Fatten(const b2AABB& box) {
     b2AABB f;
-    f.lowerBound = box.lowerBound - b2Vec2(m, m);
-    f.upperBound = box.upperBound + b2Vec2(m, m);
+    f.lowerBound = box.lowerBound - b2Vec2(kMargin, kMargin);
+    f.upperBound = box.upperBound + b2Vec2(kMargin, kMargin);
     return f;
+}
+
+bool Apart(const b2AABB& a, const b2AABB& b) {
+    return b.lowerBound.x - a.upperBound.x > kApart || a.lowerBound.x - b.upperBound.x > kApart ||
+           b.lowerBound.y - a.upperBound.y > kApart || a.lowerBound.y - b.upperBound.y > kApart;
 }
 
 // Box2D's own polygon bounds, arithmetic for arithmetic (parts have no skin), without the call
@@ -102,7 +108,8 @@ int TriggerOverlaps::Add(Collider2D& c, const ColliderShape& shape, const b2Tran
     p.shape.polygon.m_radius = 0;
     p.xf = xf;
     p.attached = attached;
-    p.fat = Fatten(BoxOf(p.shape, xf), attached);
+    p.box = BoxOf(p.shape, xf);
+    p.fat = Fatten(p.box);
     if (!attached) {
         const uint32_t bit = 1u << listener_.LayerOf(c);
         staticLayers_ |= bit;
@@ -134,8 +141,9 @@ void TriggerOverlaps::Refit(int id) {
     MarkMoved(id);
     Part& p = parts_[static_cast<size_t>(id)];
     const b2AABB box = BoxOf(p.shape, p.xf);
+    p.box = box;
     if (p.fat.Contains(box)) return;
-    p.fat = Fatten(box, p.attached);
+    p.fat = Fatten(box);
     if (p.attached) {
         attachedTree_.MoveProxy(p.proxy, p.fat, b2Vec2_zero);
     } else {
@@ -287,7 +295,8 @@ void TriggerOverlaps::Update() {
             RemovePairAt(i);
             continue;
         }
-        const bool touching = b2TestOverlap(&a.shape.shape(), 0, &b.shape.shape(), 0, a.xf, b.xf);
+        const bool touching =
+            !Apart(a.box, b.box) && b2TestOverlap(&a.shape.shape(), 0, &b.shape.shape(), 0, a.xf, b.xf);
         if (touching != pr.touching) {
             pr.touching = touching;
             changes.push_back({a.collider, b.collider, touching});

@@ -49,6 +49,7 @@ private:
         Collider2D* collider = nullptr;  // nullptr: free slot
         ColliderShape shape;
         b2Transform xf{b2Vec2_zero, b2Rot(0)};
+        b2AABB box{};  // the outline's bounds
         b2AABB fat{};
         int proxy = -1;                            // in the tree (parts with a body)
         int cx0 = 0, cy0 = 0, cx1 = -1, cy1 = -1;  // grid cells (parts without)
