@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 
 #include "engine/core/Engine.h"
@@ -50,14 +51,13 @@ void Transform::Changed() {
     dirty_ = true;
     if (watchers_) {
         auto& l = Listeners();
-        for (size_t i = 0; i < l.size(); ++i)
-            if ((watchers_ & (1u << i)) && l[i]) l[i]->OnTransformChanged(*this);
+        for (unsigned bits = watchers_; bits; bits &= bits - 1)
+            if (auto* listener = l[static_cast<size_t>(std::countr_zero(bits))]) listener->OnTransformChanged(*this);
     }
     for (Transform* c : children_) c->Changed();
 }
 
-const Transform::World& Transform::world() const {
-    if (!dirty_) return world_;
+const Transform::World& Transform::Recompute() const {
     const float rad = localRotation_ * Mathf::Deg2Rad;
     const float cs = std::cos(rad), sn = std::sin(rad);
     const float la = cs * localScale_.x, lb = -sn * localScale_.y;
@@ -104,10 +104,6 @@ void Transform::SetLocalScale(Vector3 s) {
     Changed();
 }
 
-Vector3 Transform::position() const {
-    const World& w = world();
-    return {w.tx, w.ty, w.z};
-}
 
 Vector3 Transform::InverseTransformPoint(Vector3 p) const {
     const World& w = world();
@@ -117,17 +113,12 @@ Vector3 Transform::InverseTransformPoint(Vector3 p) const {
     return {(w.d * dx - w.b * dy) / det, (-w.c * dx + w.a * dy) / det, p.z - w.z};
 }
 
-Vector3 Transform::TransformPoint(Vector3 p) const {
-    const World& w = world();
-    return {w.a * p.x + w.b * p.y + w.tx, w.c * p.x + w.d * p.y + w.ty, w.z + p.z};
-}
 
 void Transform::SetPosition(Vector3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
     Changed();
 }
 
-float Transform::rotation() const { return world().rotation; }
 
 void Transform::RotationCosSin(float& cosine, float& sine) const {
     const World& w = world();
@@ -146,10 +137,6 @@ void Transform::SetRotation(float degrees) {
     Changed();
 }
 
-Vector3 Transform::lossyScale() const {
-    const World& w = world();
-    return {w.sx, w.sy, w.sz};
-}
 
 Transform* Transform::Find(std::string_view path) const {
     const Transform* at = this;

@@ -43,16 +43,25 @@ public:
     Vector3 localScale() const { return localScale_; }
     void SetLocalScale(Vector3 s);
 
-    Vector3 position() const;          // world
+    Vector3 position() const {  // world
+        const World& w = world();
+        return {w.tx, w.ty, w.z};
+    }
     void SetPosition(Vector3 p);
-    float rotation() const;            // world, degrees
+    float rotation() const { return world().rotation; }  // world, degrees
     // Cosine and sine of the world rotation, as std::cos and std::sin give them (kept with the pose).
     void RotationCosSin(float& cosine, float& sine) const;
     void SetRotation(float degrees);
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const {
+        const World& w = world();
+        return {w.sx, w.sy, w.sz};
+    }
     void Translate(Vector3 delta) { SetPosition(position() + delta); }
 
-    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 TransformPoint(Vector3 p) const {
+        const World& w = world();
+        return {w.a * p.x + w.b * p.y + w.tx, w.c * p.x + w.d * p.y + w.ty, w.z + p.z};
+    }
     Vector3 InverseTransformPoint(Vector3 world) const;
 
     // Listener bits: a listener registers once, then watches the transforms it cares about. A
@@ -61,6 +70,13 @@ public:
     static int RegisterListener(TransformListener* listener);
     static void UnregisterListener(int bit);
     void Watch(int bit, bool on);
+
+    // Where a watcher keeps its records of this transform (an index of its own, -1 for none), so
+    // that a change finds them without a search. A transform lives in one engine, so it has one
+    // physics world and one sprite grid at most.
+    enum class Record : uint8_t { Physics, Sprites };
+    int32_t record(Record r) const { return records_[static_cast<size_t>(r)]; }
+    void SetRecord(Record r, int32_t index) { records_[static_cast<size_t>(r)] = index; }
 
 private:
     friend class GameObject;
@@ -73,7 +89,9 @@ private:
         float cosR = 1, sinR = 0;  // of `rotation`, valid when `trig` is set
         bool trig = false;
     };
-    const World& world() const;
+    // Clean poses are read inline; only a changed one is recomputed.
+    const World& world() const { return dirty_ ? Recompute() : world_; }
+    const World& Recompute() const;
     void Changed();
 
     GameObject* owner_;
@@ -85,6 +103,7 @@ private:
     mutable World world_;
     mutable bool dirty_ = true;
     uint8_t watchers_ = 0;
+    int32_t records_[2] = {-1, -1};
 };
 
 }  // namespace engine

@@ -186,12 +186,33 @@ uint64_t PhysicsWorld::KeyOf(const Collider2D& a, const Collider2D& b) {
     return (uint64_t{lo} << 32) | hi;
 }
 
+int32_t PhysicsWorld::RecordOf(const Transform& t) const {
+    // A record left by a world that went before its survivors is not ours.
+    const int32_t index = t.record(Transform::Record::Physics);
+    return index >= 0 && static_cast<size_t>(index) < watched_.size() && watched_[static_cast<size_t>(index)].transform == &t
+               ? index
+               : -1;
+}
+
 void PhysicsWorld::Watch(Transform& t, Rigidbody2D* body, Collider2D* collider, bool on) {
+    int32_t index = RecordOf(t);
     if (on) {
-        Watched& w = watched_[&t];
-        const bool first = !w.body && w.colliders.empty();
+        const bool first = index < 0;
+        if (first) {
+            if (!freeWatched_.empty()) {
+                index = freeWatched_.back();
+                freeWatched_.pop_back();
+            } else {
+                index = static_cast<int32_t>(watched_.size());
+                watched_.emplace_back();
+            }
+            watched_[static_cast<size_t>(index)].transform = &t;
+            t.SetRecord(Transform::Record::Physics, index);
+        }
+        Watched& w = watched_[static_cast<size_t>(index)];
         if (body) w.body = body;
-        if (collider) w.colliders.push_back(collider);
+        if (collider && !w.collider) w.collider = collider;
+        else if (collider) w.more.push_back(collider);
         if (first) {
             // Watching notifies at once; the caller reads the pose right after, which also
             // leaves the transform clean so that its next change is heard.
@@ -202,20 +223,26 @@ void PhysicsWorld::Watch(Transform& t, Rigidbody2D* body, Collider2D* collider, 
         }
         return;
     }
-    auto it = watched_.find(&t);
-    if (it == watched_.end()) return;
-    Watched& w = it->second;
+    if (index < 0) return;
+    Watched& w = watched_[static_cast<size_t>(index)];
     if (body && w.body == body) w.body = nullptr;
-    if (collider) std::erase(w.colliders, collider);
-    if (!w.body && w.colliders.empty()) {
+    if (collider && w.collider == collider) {
+        w.collider = w.more.empty() ? nullptr : w.more.front();
+        if (!w.more.empty()) w.more.erase(w.more.begin());
+    } else if (collider) {
+        std::erase(w.more, collider);
+    }
+    if (w.empty()) {
         t.Watch(listenerBit_, false);
-        watched_.erase(it);
+        t.SetRecord(Transform::Record::Physics, -1);
+        w.transform = nullptr;
+        freeWatched_.push_back(index);
     }
 }
 
 void PhysicsWorld::OnTransformChanged(Transform& t) {
     if (building_ || &t == writingBack_) return;
-    moved_.push_back(&t);
+    if (const int32_t index = RecordOf(t); index >= 0) moved_.push_back(index);
 }
 
 Rigidbody2D* PhysicsWorld::NearestBody(Collider2D& c) {
@@ -320,18 +347,14 @@ void PhysicsWorld::MakeFixtures(Collider2D& c, const std::vector<ColliderShape>&
     }
     boxChanged_ = true;
     c.host_ = host;
-    if (!c.body_)
-        for (Ground& g : ground_)
-            if (g.body == host) g.fixtures += static_cast<int>(shapes.size());
+    if (!c.body_) ground_.back().fixtures += static_cast<int>(shapes.size());  // GroundWithRoom's
     if (c.body_ && c.body_->type_ == RigidbodyType2D::Dynamic) massDirty_.push_back(c.body_);
 }
 
 void PhysicsWorld::DropFixtures(Collider2D& c) {
     if (c.fixtures_.empty()) return;
     for (b2Fixture* f : c.fixtures_) c.host_->DestroyFixture(f);
-    if (!c.body_)
-        for (Ground& g : ground_)
-            if (g.body == c.host_) g.fixtures -= static_cast<int>(c.fixtures_.size());
+    if (!c.body_) ground_[groundIndex_.at(c.host_)].fixtures -= static_cast<int>(c.fixtures_.size());
     c.fixtures_.clear();
     c.host_ = nullptr;
     if (c.body_ && c.body_->type_ == RigidbodyType2D::Dynamic) massDirty_.push_back(c.body_);
@@ -343,10 +366,13 @@ b2Body* PhysicsWorld::GroundWithRoom() {
         for (size_t i = 0; i < ground_.size(); ++i)
             if (ground_[i].fixtures == 0) {
                 std::swap(ground_[i], ground_.back());
+                groundIndex_[ground_[i].body] = i;
+                groundIndex_[ground_.back().body] = ground_.size() - 1;
                 return ground_.back().body;
             }
         b2BodyDef def;
         ground_.push_back({world_.CreateBody(&def), 0});
+        groundIndex_[ground_.back().body] = ground_.size() - 1;
     }
     return ground_.back().body;
 }
@@ -425,13 +451,15 @@ bool PhysicsWorld::AnyBodyMoves() const {
 
 void PhysicsWorld::PushMoved() {
     pushing_.swap(moved_);
-    for (Transform* t : pushing_) {
-        auto it = watched_.find(t);
-        if (it == watched_.end()) continue;  // no longer watched (its collider went)
-        if (Rigidbody2D* rb = it->second.body; rb && rb->body_) PushBody(*rb);
-        for (Collider2D* c : it->second.colliders)
+    for (int32_t index : pushing_) {
+        // A record freed since (its collider went) is empty; one reused since only pushes again.
+        Watched& w = watched_[static_cast<size_t>(index)];
+        if (!w.transform) continue;
+        if (Rigidbody2D* rb = w.body; rb && rb->body_) PushBody(*rb);
+        if (Collider2D* c = w.collider; c && c->built_ && !PushCollider(*c)) remake_.push_back(c);
+        for (Collider2D* c : w.more)
             if (c->built_ && !PushCollider(*c)) remake_.push_back(c);
-        (void)t->position();  // clean, so that its next change is heard
+        (void)w.transform->position();  // clean, so that its next change is heard
     }
     // Remade after the walk: remaking leaves and re-enters the table of watched transforms.
     pushing_.clear();

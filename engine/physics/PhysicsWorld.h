@@ -79,8 +79,12 @@ private:
         bool reported = false;  // enter delivered, exit not yet
     };
     struct Watched {
+        Transform* transform = nullptr;  // nullptr: a free record
         Rigidbody2D* body = nullptr;
-        std::vector<Collider2D*> colliders;
+        // Its colliders in the order they were built: nearly always one, kept without an allocation.
+        Collider2D* collider = nullptr;
+        std::vector<Collider2D*> more;
+        bool empty() const { return !body && !collider; }
     };
     struct Pose {
         b2Transform xf;
@@ -100,6 +104,7 @@ private:
 
     static Pose PoseOf(const Transform& t);
     static uint64_t KeyOf(const Collider2D& a, const Collider2D& b);
+    int32_t RecordOf(const Transform& t) const;  // -1: not watched by this world
     void Watch(Transform& t, Rigidbody2D* body, Collider2D* collider, bool on);
     void BuildBody(Rigidbody2D& rb);
     void BuildCollider(Collider2D& c);
@@ -130,6 +135,7 @@ private:
         int fixtures;
     };
     std::vector<Ground> ground_;
+    std::unordered_map<const b2Body*, size_t> groundIndex_;  // where each chunk is in ground_
     b2Body* GroundWithRoom();
     TriggerOverlaps overlaps_;
     Engine* engine_;
@@ -144,9 +150,12 @@ private:
     std::vector<Rigidbody2D*> movers_;  // built bodies that Box2D may move (not static)
     bool boxChanged_ = false;  // Box2D fixtures were made, moved or refiltered since its last step
     std::vector<Rigidbody2D*> massDirty_;
-    std::unordered_map<Transform*, Watched> watched_;
-    std::vector<Transform*> moved_;
-    std::vector<Transform*> pushing_;
+    // Records of watched transforms, found through Transform::record; moved ones are listed by
+    // record index, so a transform destroyed before the step is never touched.
+    std::vector<Watched> watched_;
+    std::vector<int32_t> freeWatched_;
+    std::vector<int32_t> moved_;
+    std::vector<int32_t> pushing_;
     std::vector<Collider2D*> remake_;
     std::unordered_map<uint64_t, PairState> pairs_;
     std::vector<Event> events_;

@@ -1,6 +1,7 @@
 #include "engine/physics/TriggerOverlaps.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <box2d/b2_collision.h>
 
@@ -10,6 +11,9 @@ namespace {
 // Parts that move keep a fat box this much larger than their outline, so a swinging blade is
 // re-paired every few steps rather than every step.
 constexpr float kMargin = 0.25f;
+// Outlines whose bounds are farther apart than this cannot touch, so the exact test is skipped;
+// it is far above the exact test's own tolerance and float rounding at any level length.
+constexpr float kApart = 0.01f;
 
 b2AABB Fatten(const b2AABB& box) {
     b2AABB f;
@@ -18,10 +22,45 @@ b2AABB Fatten(const b2AABB& box) {
     return f;
 }
 
+bool Apart(const b2AABB& a, const b2AABB& b) {
+    return b.lowerBound.x - a.upperBound.x > kApart || a.lowerBound.x - b.upperBound.x > kApart ||
+           b.lowerBound.y - a.upperBound.y > kApart || a.lowerBound.y - b.upperBound.y > kApart;
+}
+
+// Box2D's own polygon bounds, arithmetic for arithmetic (parts have no skin), without the call
+// into the library for every moved part.
 b2AABB BoxOf(const ColliderShape& s, const b2Transform& xf) {
     b2AABB box;
-    s.shape().ComputeAABB(&box, xf, 0);
+    if (s.circle) {
+        s.circleShape.ComputeAABB(&box, xf, 0);
+        return box;
+    }
+    const b2PolygonShape& poly = s.polygon;
+    b2Vec2 lower = b2Mul(xf, poly.m_vertices[0]);
+    b2Vec2 upper = lower;
+    for (int32 i = 1; i < poly.m_count; ++i) {
+        const b2Vec2 v = b2Mul(xf, poly.m_vertices[i]);
+        lower = b2Min(lower, v);
+        upper = b2Max(upper, v);
+    }
+    box.lowerBound = lower;
+    box.upperBound = upper;
     return box;
+}
+
+// Grid cells for parts without a body: a ground box's fat box lies in one or two of them.
+constexpr float kCellSize = 8;
+constexpr int kMaxCellsPerSide = 64;  // larger parts go on a list met by every query
+
+int CellOf(float v) { return static_cast<int>(std::floor(v / kCellSize)); }
+uint64_t CellKey(int cx, int cy) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cy);
+}
+bool Fits(const b2AABB& box) {
+    const b2Vec2 lo = box.lowerBound, hi = box.upperBound;
+    return std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(hi.x) && std::isfinite(hi.y) &&
+           std::fabs(lo.x) < 1e8f && std::fabs(lo.y) < 1e8f && std::fabs(hi.x) < 1e8f && std::fabs(hi.y) < 1e8f &&
+           (hi.x - lo.x) / kCellSize < kMaxCellsPerSide && (hi.y - lo.y) / kCellSize < kMaxCellsPerSide;
 }
 
 }  // namespace
@@ -29,22 +68,24 @@ b2AABB BoxOf(const ColliderShape& s, const b2Transform& xf) {
 struct TriggerOverlaps::QueryContext {
     TriggerOverlaps* self;
     int part;
-    b2DynamicTree* tree;
     bool QueryCallback(int32 proxy) {
-        const int other = static_cast<int>(reinterpret_cast<intptr_t>(tree->GetUserData(proxy)));
-        if (other == part) return true;
-        // Both queued: the lower index finds the pair.
-        const Part& o = self->parts_[static_cast<size_t>(other)];
-        if (o.queued && other < part) return true;
-        const uint64_t key = Key(part, other);
-        if (self->pairKeys_.count(key)) return true;
-        const Part& p = self->parts_[static_cast<size_t>(part)];
-        if (p.collider == o.collider || !self->listener_.ShouldPair(*p.collider, *o.collider)) return true;
-        self->pairKeys_.insert(key);
-        self->pairs_.push_back({part, other, false});
+        self->Consider(part, static_cast<int>(reinterpret_cast<intptr_t>(self->attachedTree_.GetUserData(proxy))));
         return true;
     }
 };
+
+void TriggerOverlaps::Consider(int part, int other) {
+    if (other == part) return;
+    // Both queued: the lower index finds the pair.
+    const Part& o = parts_[static_cast<size_t>(other)];
+    if (o.queued && other < part) return;
+    const uint64_t key = Key(part, other);
+    if (pairKeys_.count(key)) return;
+    const Part& p = parts_[static_cast<size_t>(part)];
+    if (p.collider == o.collider || !listener_.ShouldPair(*p.collider, *o.collider)) return;
+    pairKeys_.insert(key);
+    pairs_.push_back({part, other, false});
+}
 
 uint64_t TriggerOverlaps::Key(int a, int b) {
     const auto lo = static_cast<uint32_t>(std::min(a, b)), hi = static_cast<uint32_t>(std::max(a, b));
@@ -67,13 +108,15 @@ int TriggerOverlaps::Add(Collider2D& c, const ColliderShape& shape, const b2Tran
     p.shape.polygon.m_radius = 0;
     p.xf = xf;
     p.attached = attached;
-    p.fat = Fatten(BoxOf(p.shape, xf));
+    p.box = BoxOf(p.shape, xf);
+    p.fat = Fatten(p.box);
     if (!attached) {
         const uint32_t bit = 1u << listener_.LayerOf(c);
         staticLayers_ |= bit;
         if (c.isTrigger()) staticTriggerLayers_ |= bit;
     }
-    p.proxy = TreeOf(p).CreateProxy(p.fat, reinterpret_cast<void*>(static_cast<intptr_t>(id)));
+    if (attached) p.proxy = attachedTree_.CreateProxy(p.fat, reinterpret_cast<void*>(static_cast<intptr_t>(id)));
+    else File(id);
     p.queued = true;
     queue_.push_back(id);
     MarkMoved(id);
@@ -98,9 +141,15 @@ void TriggerOverlaps::Refit(int id) {
     MarkMoved(id);
     Part& p = parts_[static_cast<size_t>(id)];
     const b2AABB box = BoxOf(p.shape, p.xf);
+    p.box = box;
     if (p.fat.Contains(box)) return;
     p.fat = Fatten(box);
-    TreeOf(p).MoveProxy(p.proxy, p.fat, b2Vec2_zero);
+    if (p.attached) {
+        attachedTree_.MoveProxy(p.proxy, p.fat, b2Vec2_zero);
+    } else {
+        Unfile(id);
+        File(id);
+    }
     if (!p.queued) {
         p.queued = true;
         queue_.push_back(id);
@@ -109,9 +158,12 @@ void TriggerOverlaps::Refit(int id) {
 
 void TriggerOverlaps::Remove(int id) {
     Part& p = parts_[static_cast<size_t>(id)];
-    TreeOf(p).DestroyProxy(p.proxy);
-    if (p.queued) std::erase(queue_, id);
-    if (p.moved) std::erase(moved_, id);
+    if (p.attached) attachedTree_.DestroyProxy(p.proxy);
+    else Unfile(id);
+    // Its entries in the queue and the moved list stay until the next Update, which skips them,
+    // so removing many parts between steps (after a refilter) costs no search per part.
+    p.queued = false;
+    p.moved = false;
     // Unhook the part before telling, so that a listener removing more parts meets a clean table.
     std::vector<Pair> ended;
     for (size_t i = 0; i < pairs_.size();) {
@@ -145,19 +197,81 @@ void TriggerOverlaps::RemovePairAt(size_t i) {
     pairs_.pop_back();
 }
 
-void TriggerOverlaps::Query(int id, b2DynamicTree& tree) {
-    QueryContext ctx{this, id, &tree};
-    tree.Query(&ctx, parts_[static_cast<size_t>(id)].fat);
+void TriggerOverlaps::Query(int id) {
+    QueryContext ctx{this, id};
+    attachedTree_.Query(&ctx, parts_[static_cast<size_t>(id)].fat);
+}
+
+void TriggerOverlaps::File(int id) {
+    Part& p = parts_[static_cast<size_t>(id)];
+    if (!Fits(p.fat)) {
+        p.big = true;
+        big_.push_back(id);
+        return;
+    }
+    p.cx0 = CellOf(p.fat.lowerBound.x);
+    p.cy0 = CellOf(p.fat.lowerBound.y);
+    p.cx1 = CellOf(p.fat.upperBound.x);
+    p.cy1 = CellOf(p.fat.upperBound.y);
+    for (int cx = p.cx0; cx <= p.cx1; ++cx)
+        for (int cy = p.cy0; cy <= p.cy1; ++cy) cells_[CellKey(cx, cy)].push_back(id);
+}
+
+void TriggerOverlaps::Unfile(int id) {
+    Part& p = parts_[static_cast<size_t>(id)];
+    if (p.big) {
+        std::erase(big_, id);
+        p.big = false;
+        return;
+    }
+    for (int cx = p.cx0; cx <= p.cx1; ++cx)
+        for (int cy = p.cy0; cy <= p.cy1; ++cy) {
+            auto it = cells_.find(CellKey(cx, cy));
+            if (it == cells_.end()) continue;
+            auto& v = it->second;
+            if (auto pos = std::find(v.begin(), v.end(), id); pos != v.end()) {
+                *pos = v.back();
+                v.pop_back();
+            }
+            if (v.empty()) cells_.erase(it);
+        }
+    p.cx1 = p.cx0 - 1;
+}
+
+void TriggerOverlaps::QueryStatic(int id) {
+    const b2AABB fat = parts_[static_cast<size_t>(id)].fat;
+    ++stamp_;
+    auto meet = [&](int other) {
+        Part& o = parts_[static_cast<size_t>(other)];
+        if (o.stamp == stamp_) return;
+        o.stamp = stamp_;
+        if (b2TestOverlap(fat, o.fat)) Consider(id, other);
+    };
+    const bool fits = Fits(fat);
+    const int cx0 = fits ? CellOf(fat.lowerBound.x) : 0, cx1 = fits ? CellOf(fat.upperBound.x) : -1;
+    const int cy0 = fits ? CellOf(fat.lowerBound.y) : 0, cy1 = fits ? CellOf(fat.upperBound.y) : -1;
+    if (fits) {
+        for (int cx = cx0; cx <= cx1; ++cx)
+            for (int cy = cy0; cy <= cy1; ++cy)
+                if (auto it = cells_.find(CellKey(cx, cy)); it != cells_.end())
+                    for (int other : it->second) meet(other);
+    } else {
+        // A part too large for cells meets every filed part.
+        for (auto& [key, v] : cells_)
+            for (int other : v) meet(other);
+    }
+    for (int other : big_) meet(other);
 }
 
 void TriggerOverlaps::Update() {
     // New pairs: a part with a body meets both trees, a static part only parts with a body.
     for (int id : queue_) {
-        Query(id, attachedTree_);
         const Part& p = parts_[static_cast<size_t>(id)];
+        if (!p.queued) continue;  // removed since it was queued
+        Query(id);
         if (!p.attached) continue;
         const uint32_t met = listener_.LayersMet(listener_.LayerOf(*p.collider));
-        if (met & (p.collider->isTrigger() ? staticLayers_ : staticTriggerLayers_)) Query(id, staticTree_);
+        if (met & (p.collider->isTrigger() ? staticLayers_ : staticTriggerLayers_)) QueryStatic(id);
     }
     for (int id : queue_) parts_[static_cast<size_t>(id)].queued = false;
     queue_.clear();
@@ -181,7 +295,8 @@ void TriggerOverlaps::Update() {
             RemovePairAt(i);
             continue;
         }
-        const bool touching = b2TestOverlap(&a.shape.shape(), 0, &b.shape.shape(), 0, a.xf, b.xf);
+        const bool touching =
+            !Apart(a.box, b.box) && b2TestOverlap(&a.shape.shape(), 0, &b.shape.shape(), 0, a.xf, b.xf);
         if (touching != pr.touching) {
             pr.touching = touching;
             changes.push_back({a.collider, b.collider, touching});

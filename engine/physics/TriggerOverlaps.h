@@ -2,11 +2,13 @@
 // The overlap pass behind trigger contacts. Box2D only makes contacts where a dynamic body takes
 // part, but a kinematic worm meets static flags and kinematic blades, and a bullet moved by code
 // meets a kinematic worm. So triggers are kept out of the Box2D world altogether and found here:
-// every collider part sits in one of two Box2D dynamic trees (parts with a Rigidbody2D, parts
-// without), new or moved parts are paired on their fat boxes like Box2D's broad phase, and the
+// parts with a Rigidbody2D sit in a Box2D dynamic tree, parts without one (the ground, which is laid
+// in the thousands and never moves) in a uniform grid, whose filing costs the same however long
+// the level; new or moved parts are paired on their fat boxes like Box2D's broad phase, and the
 // pairs whose parts moved are tested exactly (no skin: polygon radius zero). Parts without a
 // body never pair with each other, so the static ground costs nothing once it is in.
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -47,8 +49,12 @@ private:
         Collider2D* collider = nullptr;  // nullptr: free slot
         ColliderShape shape;
         b2Transform xf{b2Vec2_zero, b2Rot(0)};
+        b2AABB box{};  // the outline's bounds
         b2AABB fat{};
-        int proxy = -1;
+        int proxy = -1;                            // in the tree (parts with a body)
+        int cx0 = 0, cy0 = 0, cx1 = -1, cy1 = -1;  // grid cells (parts without)
+        uint32_t stamp = 0;                        // last grid query that met it
+        bool big = false;                          // too large for cells: on the big list
         bool attached = false;
         bool moved = false;    // pose changed since the last Update
         bool queued = false;   // waiting to be paired
@@ -60,17 +66,23 @@ private:
     struct QueryContext;
 
     static uint64_t Key(int a, int b);
-    b2DynamicTree& TreeOf(const Part& p) { return p.attached ? attachedTree_ : staticTree_; }
     void Refit(int part);
     void MarkMoved(int part);
-    void Query(int part, b2DynamicTree& tree);
+    void Query(int part);        // the tree
+    void QueryStatic(int part);  // the grid
+    void Consider(int part, int other);
+    void File(int part);
+    void Unfile(int part);
     void RemovePairAt(size_t i);
 
     Listener& listener_;
     std::vector<Part> parts_;
     std::vector<int> freeParts_;
-    b2DynamicTree attachedTree_, staticTree_;
-    // Layers ever added to the static tree (all parts, triggers): a swinging blade whose layer
+    b2DynamicTree attachedTree_;
+    std::unordered_map<uint64_t, std::vector<int>> cells_;
+    std::vector<int> big_;
+    uint32_t stamp_ = 0;
+    // Layers ever added to the grid (all parts, triggers): a swinging blade whose layer
     // meets none of them never searches the ground.
     uint32_t staticLayers_ = 0, staticTriggerLayers_ = 0;
     std::vector<int> queue_;  // parts to pair

@@ -20,6 +20,13 @@ SpriteGrid& SpriteGrid::Instance() {
 
 SpriteGrid::SpriteGrid() : listenerBit_(Transform::RegisterListener(this)) {}
 
+int SpriteGrid::HeadOf(const Transform& t) const {
+    const int32_t slot = t.record(Transform::Record::Sprites);
+    return slot >= 0 && static_cast<size_t>(slot) < entries_.size() && entries_[static_cast<size_t>(slot)].transform == &t
+               ? slot
+               : -1;
+}
+
 void SpriteGrid::Add(SpriteRenderer* r) {
     if (r->gridSlot_ >= 0) return;
     int slot;
@@ -30,30 +37,43 @@ void SpriteGrid::Add(SpriteRenderer* r) {
         slot = static_cast<int>(entries_.size());
         entries_.emplace_back();
     }
+    Transform& t = r->transform();
     Entry& e = entries_[static_cast<size_t>(slot)];
     e = Entry{};
     e.renderer = r;
+    e.transform = &t;
+    e.nextOnTransform = HeadOf(t);
     e.seq = seq_++;
+    t.SetRecord(Transform::Record::Sprites, slot);
     r->gridSlot_ = slot;
     ++live_;
     MarkDirty(r);
-    r->transform().Watch(listenerBit_, true);
+    t.Watch(listenerBit_, true);
 }
 
 void SpriteGrid::Remove(SpriteRenderer* r) {
     const int slot = r->gridSlot_;
     if (slot < 0) return;
     Unfile(slot);
+    Transform& t = r->transform();
+    // Off the transform's list; another renderer on the same object still wants to hear of its moves.
+    const int next = entries_[static_cast<size_t>(slot)].nextOnTransform;
+    if (int at = HeadOf(t); at == slot) {
+        t.SetRecord(Transform::Record::Sprites, next);
+    } else {
+        while (at >= 0 && entries_[static_cast<size_t>(at)].nextOnTransform != slot)
+            at = entries_[static_cast<size_t>(at)].nextOnTransform;
+        if (at >= 0) entries_[static_cast<size_t>(at)].nextOnTransform = next;
+    }
     Entry& e = entries_[static_cast<size_t>(slot)];
     e = Entry{};  // a dirty-list entry left behind is skipped: the slot is no longer dirty
     r->gridSlot_ = -1;
     free_.push_back(slot);
     --live_;
-    // Another renderer on the same object still wants to hear of its moves.
-    bool others = false;
-    for (auto& c : r->gameObject()->components())
-        if (auto* o = dynamic_cast<SpriteRenderer*>(c.get()); o && o != r && o->gridSlot_ >= 0) others = true;
-    if (!others) r->transform().Watch(listenerBit_, false);
+    if (HeadOf(t) < 0) {
+        t.SetRecord(Transform::Record::Sprites, -1);
+        t.Watch(listenerBit_, false);
+    }
 }
 
 void SpriteGrid::MarkDirty(SpriteRenderer* r) {
@@ -68,8 +88,8 @@ void SpriteGrid::MarkDirty(SpriteRenderer* r) {
 }
 
 void SpriteGrid::OnTransformChanged(Transform& t) {
-    for (auto& c : t.gameObject()->components())
-        if (auto* r = dynamic_cast<SpriteRenderer*>(c.get())) MarkDirty(r);
+    for (int slot = HeadOf(t); slot >= 0; slot = entries_[static_cast<size_t>(slot)].nextOnTransform)
+        MarkDirty(entries_[static_cast<size_t>(slot)].renderer);
 }
 
 void SpriteGrid::Unfile(int slot) {

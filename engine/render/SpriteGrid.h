@@ -34,6 +34,8 @@ private:
     SpriteGrid();
     struct Entry {
         SpriteRenderer* renderer = nullptr;
+        Transform* transform = nullptr;
+        int nextOnTransform = -1;  // the next renderer on the same object (its transform's record)
         Rect bounds;
         float z = 0;
         int cx0 = 0, cy0 = 0, cx1 = -1, cy1 = -1;  // cells it is filed in (empty range: none)
@@ -45,6 +47,7 @@ private:
     static uint64_t Key(int cx, int cy) {
         return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cy);
     }
+    int HeadOf(const Transform& t) const;  // the transform's first entry, -1 for none
     void Unfile(int slot);
     void File(int slot);
     void Refresh();

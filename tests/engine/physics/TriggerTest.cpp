@@ -2,6 +2,8 @@
 // kinematic, colliders activated, deactivated and destroyed while inside.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ContactLog.h"
 #include "engine/physics/Physics2D.h"
 
@@ -159,6 +161,49 @@ TEST(Trigger, ColliderFollowsLossyScale) {
     parent->transform().SetLocalScale({3, 1, 1});  // the zone now reaches x = 1.5
     EXPECT_EQ(Step(e), (Log{"enter zone probe", "enter probe zone"}));
     (void)zone;
+}
+
+TEST(Trigger, ObjectMovedThenDestroyedBeforeTheStepIsForgotten) {
+    // Its move is still listed when it goes; the next collider built takes over its record.
+    Engine e;
+    Box("zone", 10, 0, {1, 1}, true, nullptr);
+    GameObject* a = Box("a", 0, 0, {0.5f, 0.5f}, true, &kKinematic);
+    Step(e);
+    a->transform().SetPosition({10, 0, 0});
+    DestroyImmediate(a);
+    Box("b", 10, 0, {0.5f, 0.5f}, true, &kKinematic);
+    EXPECT_EQ(Step(e), (Log{"enter zone b", "enter b zone"}));
+}
+
+TEST(Trigger, BodilessPartsMeetBodiesWhereverAndHoweverLarge) {
+    // Parts without a body are filed by place: one moved far by code is found at its new place
+    // only, and parts larger than any filing cell (a level-long zone, or a body's sweeping zone
+    // over the ground) are met all along.
+    struct Case {
+        const char* what;
+        Vector2 zoneSize, probeSize;
+        float zoneAt, moveZoneTo, probeAt;  // moveZoneTo: NaN to leave it
+        bool meets;
+    };
+    const float stay = std::nanf("");
+    const Case cases[] = {
+        {"moved zone, at its new place", {1, 1}, {0.5f, 0.5f}, 0, 300, 300, true},
+        {"moved zone, at its old place", {1, 1}, {0.5f, 0.5f}, 0, 300, 0, false},
+        {"level-long zone, far end", {2000, 1}, {0.5f, 0.5f}, 0, stay, 990, true},
+        {"level-long zone, past its end", {2000, 1}, {0.5f, 0.5f}, 0, stay, 1001, false},
+        {"small zone, level-long probe", {1, 1}, {2000, 0.5f}, 700, stay, 0, true},
+        {"small zone, level-long probe far off", {1, 1}, {2000, 0.5f}, 1200, stay, 0, false},
+    };
+    for (const Case& c : cases) {
+        Engine e;
+        GameObject* zone = Box("zone", c.zoneAt, 0, c.zoneSize, true, nullptr);
+        GameObject* probe = Box("probe", -5000, 0, c.probeSize, true, &kKinematic);
+        EXPECT_EQ(Step(e), Log{}) << c.what;
+        if (!std::isnan(c.moveZoneTo)) zone->transform().SetPosition({c.moveZoneTo, 0, 0});
+        EXPECT_EQ(Step(e), Log{}) << c.what;
+        probe->transform().SetPosition({c.probeAt, 0, 0});
+        EXPECT_EQ(Step(e), c.meets ? (Log{"enter zone probe", "enter probe zone"}) : Log{}) << c.what;
+    }
 }
 
 }  // namespace

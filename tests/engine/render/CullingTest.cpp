@@ -63,5 +63,27 @@ TEST_F(CullingTest, DrawnCountIsFlatInLevelLength) {
     EXPECT_EQ(renderer->stats().drawCalls, 1);  // one texture: one batch
 }
 
+TEST_F(CullingTest, EveryRendererOnAnObjectFollowsItsMoves) {
+    // Two renderers on one object hear its moves; removing either leaves the other listening.
+    auto s = Solid("box", 255, 0, 0);
+    for (int removed : {0, 1}) {
+        SpriteRenderer* first = Place(s, 50, 0);
+        GameObject* o = first->gameObject();
+        auto* second = o->AddComponent<SpriteRenderer>();
+        second->SetSprite(s);
+        o->transform().SetPosition({1, 0});
+        renderer->Render();
+        EXPECT_EQ(renderer->stats().spritesDrawn, 2) << removed;
+        engine.DestroyImmediate(removed == 0 ? static_cast<Component*>(first) : second);
+        o->transform().SetPosition({60, 0});
+        renderer->Render();
+        EXPECT_EQ(renderer->stats().spritesDrawn, 0) << removed;
+        o->transform().SetPosition({2, 0});
+        renderer->Render();
+        EXPECT_EQ(renderer->stats().spritesDrawn, 1) << removed;
+        DestroyImmediate(o);
+    }
+}
+
 }  // namespace
 }  // namespace engine::test
