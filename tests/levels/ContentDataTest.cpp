@@ -15,9 +15,12 @@
 #include "app/App.h"
 #include "app/Replay.h"
 #include "engine/anim/AnimationLibrary.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "game/art/GameArt.h"
 #include "game/art/Skins.h"
 #include "game/level/LevelFile.h"
@@ -51,17 +54,26 @@ std::vector<std::shared_ptr<LevelData>> ShippedList() {
     return list.levels;
 }
 
-// An engine holding the game's templates, read from the shipped assets.
+// A headless engine holding the game's templates, read from the shipped assets.
 struct Templates {
     Templates() {
+        engine::Platform::SetDataFolder(data.path());
+        engine::Audio::Init(engine::Audio::Backend::Headless);
+        store = std::make_unique<engine::PlayerPrefs>(data / "prefs.db");
+        engine::PlayerPrefs::SetInstance(store.get());
         SetAssetsFolder(kAssets);
         engine = std::make_unique<engine::Engine>();
         RegisterScenes();
     }
     ~Templates() {
         engine.reset();
+        engine::PlayerPrefs::SetInstance(nullptr);
+        store.reset();
+        engine::Audio::Shutdown();
         SetAssetsFolder("assets");
     }
+    TempFolder data;
+    std::unique_ptr<engine::PlayerPrefs> store;
     std::unique_ptr<engine::Engine> engine;
 };
 
@@ -120,7 +132,8 @@ class LevelStarTime : public testing::TestWithParam<int> {};
 // A recording that states its finish is trusted for it; one that does not is played.
 TEST_P(LevelStarTime, IsAtLeastItsRecordedRunsTime) {
     const int index = GetParam();
-    const LevelData& level = *ShippedList().at(static_cast<size_t>(index));
+    const auto levels = ShippedList();
+    const LevelData& level = *levels.at(static_cast<size_t>(index));
     std::string name = GameScene::LevelFileName(index);
     name = name.substr(0, name.size() - 5);
     const fs::path file = kAssets / "replays" / (name + ".replay");
@@ -145,7 +158,9 @@ TEST(ContentData, SkinsHaveTheirFourPicturesAndPricesRisingFromAFreeDefault) {
         EXPECT_FALSE(s.name.empty()) << i;
         for (const std::string* sprite : {&s.unbent, &s.bent, &s.half, &s.gray})
             EXPECT_TRUE(Painted(*sprite)) << s.name << ": " << *sprite;
-        if (i > 0) EXPECT_GT(s.price, skins[i - 1].price) << s.name;
+        if (i > 0) {
+            EXPECT_GT(s.price, skins[i - 1].price) << s.name;
+        }
     }
 }
 
@@ -164,7 +179,9 @@ TEST(ContentData, JarKindsPlayTheirOwnArmatureAnimationsAndNeverSellNothing) {
     for (size_t k = 0; k < kinds.size(); ++k) {
         const JarController::JarReward& r = kinds[k].reward;
         SCOPED_TRACE(kinds[k].name);
-        if (k > 0) EXPECT_GT(r.price, 0);
+        if (k > 0) {
+            EXPECT_GT(r.price, 0);
+        }
         EXPECT_LT(r.lives, JarController::kInfiniteLives);
         EXPECT_TRUE(r.lives != 0 || r.coins != 0);
         EXPECT_TRUE(Painted(kinds[k].button) && Painted(kinds[k].lidSprite));
@@ -191,7 +208,7 @@ TEST(ContentData, RaceBlocksAreAllRegisteredHoldNoRockAndLieWithinTheirLength) {
         EXPECT_GT(info->length, 0) << path;
         const auto obstacles = block->GetComponentsInChildren<Obstacle>(true);
         EXPECT_FALSE(obstacles.empty()) << path;
-        for (const Obstacle* o : obstacles) {
+        for (Obstacle* o : obstacles) {
             const float x = o->transform().position().x;
             EXPECT_TRUE(x >= 0 && x <= info->length) << path << ": a hazard at x " << x;
         }
