@@ -381,7 +381,7 @@ int RunApp(const AppOptions& given) {
                                              : ReplaySession::Mode::Live;
     const bool reports = mode == ReplaySession::Mode::Play || mode == ReplaySession::Mode::Bot ||
                          mode == ReplaySession::Mode::RaceBot;
-    ReplaySession session(engine, mode, options.record, replay, options.seed);
+    ReplaySession session(engine, mode, options.record, replay, options.seed, options.botStupidity);
     if (window) {
         window->onEvent = [&](const SDL_Event& e) {
             if (session.TakeWatchEvent(e)) return;  // a play-back feeds its own input

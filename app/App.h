@@ -23,6 +23,7 @@ struct AppOptions {
     bool bot = false;             // the level checker: a bot plays the level headless, prints its result
     bool race = false;            // play a race; with `bot` a bot steers the player's worm and the result is printed
     int32_t seed = 1;             // the bot run's seed of the shared random generator (the race's track too)
+    float botStupidity = 0;       // the bot's error level at the start (0: full skill), fading to 0 at the finish
     std::string levelFile;        // play this level file instead of one of the list (with a replay or the bot)
     std::string editFile;         // the level editor opens and saves this file
     std::string checker;          // the program the editor's "Check" runs; empty: this one

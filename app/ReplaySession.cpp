@@ -61,13 +61,14 @@ int32_t ClockSeed() {
 }  // namespace
 
 ReplaySession::ReplaySession(engine::Engine& engine, Mode mode, std::string path, std::optional<Replay> replay,
-                             int32_t botSeed)
+                             int32_t botSeed, float botStupidity)
     : engine_(engine),
       mode_(mode),
       path_(std::move(path)),
       bestRuns_(engine::Platform::DataFolder() / "replays"),
       replay_(std::move(replay)),
-      botSeed_(botSeed) {
+      botSeed_(botSeed),
+      botStupidity_(botStupidity) {
     if (mode_ == Mode::Live) engine::Random::InitState(ClockSeed());
     std::weak_ptr<bool> alive = alive_;
     engine_.sceneLoaded.AddListener([this, alive](engine::Scene& scene) {
@@ -193,7 +194,7 @@ void ReplaySession::OnLevelStart() {
     level->wormDied.AddListener([this, alive] {
         if (!alive.expired()) OnDied();
     });
-    if (mode_ == Mode::Bot && !LevelBot::Attach(*level)) End("result: no worm in the level scene");
+    if (mode_ == Mode::Bot && !LevelBot::Attach(*level, botStupidity_)) End("result: no worm in the level scene");
 }
 
 void ReplaySession::AttemptEnded(bool finished) {
@@ -218,7 +219,7 @@ void ReplaySession::OnRaceStart() {
     startTime_ = engine::Time::timeAsDouble();
     // Before the spawner runs: the track comes from the seed.
     engine::Random::InitState(botSeed_);
-    if (!RaceBot::Attach()) {
+    if (!RaceBot::Attach(botStupidity_)) {
         End("result: no race level in the race scene");
         return;
     }

@@ -34,9 +34,10 @@ public:
     // played back there with its pose track and level hash. Bot: seeds the level start with
     // `botSeed`, lets a WormBot play it (LevelBot) and reports the result line. RaceBot: seeds the
     // race scene's first load with `botSeed` (so the track repeats), lets a WormBot steer the
-    // player's worm (RaceBot) and reports "result: won|lost time=T deaths=D".
+    // player's worm (RaceBot) and reports "result: won|lost time=T deaths=D". Both bots start
+    // with `botStupidity` (0: full skill).
     ReplaySession(engine::Engine& engine, Mode mode, std::string path = {}, std::optional<Replay> replay = {},
-                  int32_t botSeed = 1);
+                  int32_t botSeed = 1, float botStupidity = 0);
     ~ReplaySession();
     ReplaySession(const ReplaySession&) = delete;
     ReplaySession& operator=(const ReplaySession&) = delete;
@@ -113,6 +114,7 @@ private:
     Mode liveMode_ = Mode::Live;  // the mode a RecordNext recording goes back to
     std::optional<Replay> replay_;
     int32_t botSeed_ = 1;
+    float botStupidity_ = 0;
     size_t nextEvent_ = 0;
     size_t frame_ = 0;       // Play and Bot: frames fed so far; Record: frames recorded
     float lastFrameSeconds_ = 0;

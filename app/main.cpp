@@ -41,6 +41,10 @@ int main(int argc, char** argv) {
                    "Test only: play the scenes in a loop with this seed (with --headless and --data-dir) until killed or --frames "
                    "ends, for the store kill soak; keeps a coin ledger in the store");
     auto* seed = cli.add_option("--seed", o.seed, "Seed of the shared random generator for --bot (default 1); the race track with --race");
+    auto* stupidity = cli.add_option("--bot-stupidity", o.botStupidity,
+                                     "The --bot run's error level at the start, fading to 0 at the finish (0 = full skill, 1 = misses most taps)")
+                          ->check(CLI::Range(0.0f, 1.0f))
+                          ->capture_default_str();
     std::string clock;
     cli.add_option("--clock", clock, "Set the wall clock at start (ISO-8601, e.g. 2024-05-01T12:00:00Z)");
     CLI11_PARSE(cli, argc, argv);
@@ -50,6 +54,10 @@ int main(int argc, char** argv) {
     }
     if (seed->count() > 0 && !o.bot) {
         std::fprintf(stderr, "--seed is for --bot runs (a replay carries its own seed)\n");
+        return 2;
+    }
+    if (stupidity->count() > 0 && !o.bot) {
+        std::fprintf(stderr, "--bot-stupidity is for --bot runs\n");
         return 2;
     }
     if (!clock.empty()) {

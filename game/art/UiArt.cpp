@@ -477,9 +477,11 @@ void UiArt::Paint(engine::AtlasBuilder& b) {
     b.Add("ui_icon_video", 120, 90, 0.5f, 0.5f, 100, PaintVideoIcon);
     b.Add("ui_jar", 200, 240, 0.5f, 0.5f, 100, [](Canvas& c) { PaintJar(c, ink::kRed); });
     b.Add("ui_jar_gold", 200, 240, 0.5f, 0.5f, 100, [](Canvas& c) { PaintJar(c, ink::kGold); });
+    b.Add("ui_jar_purple", 200, 240, 0.5f, 0.5f, 100, [](Canvas& c) { PaintJar(c, ink::kPurple); });
     b.Add("ui_jar_body", 200, 200, 0.5f, 0.5f, 100, [](Canvas& c) { PaintJarBody(c, 4); });
     b.Add("ui_jar_lid", 130, 44, 0.5f, 0.5f, 100, [](Canvas& c) { PaintJarLid(c, 4, 4, W(c) - 8, H(c) - 8, ink::kRed); });
     b.Add("ui_jar_lid_gold", 130, 44, 0.5f, 0.5f, 100, [](Canvas& c) { PaintJarLid(c, 4, 4, W(c) - 8, H(c) - 8, ink::kGold); });
+    b.Add("ui_jar_lid_purple", 130, 44, 0.5f, 0.5f, 100, [](Canvas& c) { PaintJarLid(c, 4, 4, W(c) - 8, H(c) - 8, ink::kPurple); });
     b.Add("ui_glow", 256, 256, 0.5f, 0.5f, 100, PaintGlow);
     b.Add("ui_infinity", 160, 90, 0.5f, 0.5f, 100, PaintInfinity);
     b.Add("ui_slot", 220, 240, 0.5f, 0.5f, 100, [](Canvas& c) { PaintSlot(c, false); });

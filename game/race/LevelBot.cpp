@@ -9,11 +9,11 @@
 #include "game/play/Worm.h"
 #include "game/race/WormBot.h"
 
-LevelBot* LevelBot::Attach(GameController& level) {
+LevelBot* LevelBot::Attach(GameController& level, float stupidity) {
     if (!level.worm) return nullptr;
     auto* bot = level.worm->gameObject()->AddComponent<WormBot>();
     bot->worm = level.worm;
-    bot->stupidity = 0;
+    bot->stupidity = stupidity;
     bot->speed = 1;
     auto* driver = level.gameObject()->AddComponent<LevelBot>();
     driver->bot = bot;

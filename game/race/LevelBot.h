@@ -15,9 +15,9 @@ public:
     engine::Ref<WormBot> bot;
     bool playRequested = false;
 
-    // A WormBot with `stupidity` 0 and `speed` 1 on the level's worm, and this driver beside the
-    // controller. Null when the level has no worm.
-    static LevelBot* Attach(GameController& level);
+    // A WormBot with `stupidity` (0: full skill) and `speed` 1 on the level's worm, and this driver
+    // beside the controller. Null when the level has no worm.
+    static LevelBot* Attach(GameController& level, float stupidity = 0);
 
     void Start() override;
     void Update() override;

@@ -6,13 +6,13 @@
 #include "game/race/MultiplayerLevel.h"
 #include "game/race/WormBot.h"
 
-RaceBot* RaceBot::Attach() {
+RaceBot* RaceBot::Attach(float stupidity) {
     MultiplayerLevel* race = engine::FindObjectOfType<MultiplayerLevel>();
     if (!race || !race->player) return nullptr;
     Worm* worm = race->player.get();
     auto* bot = worm->gameObject()->AddComponent<WormBot>();
     bot->worm = worm;
-    bot->stupidity = 0;
+    bot->stupidity = stupidity;
     bot->speed = 1;
     // The spawner tells its bots where the finish is; once it has built, the finish is known.
     if (ObstacleSpawner* spawner = engine::FindObjectOfType<ObstacleSpawner>()) {

@@ -14,8 +14,8 @@ public:
     engine::Ref<MultiplayerLevel> level;
     engine::Ref<WormBot> bot;
 
-    // Null when the scene has no race level or the race has no player's worm.
-    static RaceBot* Attach();
+    // Null when the scene has no race level or the race has no player's worm. `stupidity` 0 is full skill.
+    static RaceBot* Attach(float stupidity = 0);
 
     void Update() override;
 };

@@ -3,6 +3,7 @@
 #include "game/ads/AdsController.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/anim/AnimationFileError.h"
 #include "engine/anim/AnimationLibrary.h"
@@ -21,6 +22,7 @@
 #include "game/audio/ButtonSound.h"
 #include "game/meta/DancingWorm.h"
 #include "game/meta/JarController.h"
+#include "game/meta/JarKinds.h"
 #include "game/meta/LevelSelect.h"
 #include "game/meta/LivesRecoverer.h"
 #include "game/meta/MapScroll.h"
@@ -100,7 +102,6 @@ MapView BuildMapView(GameObject* canvas) {
 // ---- the prize jar: the jar buttons, the panel a jar opens in and the video offer
 
 constexpr Vector2 kBottomLeft{0, 0}, kTop{0.5f, 1}, kBottom{0.5f, 0};
-constexpr int kGoldJarPrice = 50;
 
 // An animation file that does not load leaves its piece without data: it stands still.
 template <std::shared_ptr<const engine::AnimationSet> (*Load)(const std::string&)>
@@ -117,13 +118,10 @@ engine::Armature* BuildJarArmature(GameObject* parent) {
     GameObject* root = H::Rect(parent, "Jar", kCenter, {0, 40}, {320, 380})->gameObject();
     H::Picture(root, "JarGlow", "ui_glow", kCenter, {0, 0}, {400, 400});
     GameObject* body = H::Picture(root, "JarBody", "ui_jar_body", kCenter, {0, -40}, {250, 250})->gameObject();
-    const struct {
-        const char* name;
-        const char* sprite;
-        Vector2 at;
-    } lids[] = {{"JarLid", "ui_jar_lid", {0, 140}}, {"JarLidOpen", "ui_jar_lid", {95, 215}},
-                {"JarGoldLid", "ui_jar_lid_gold", {0, 140}}, {"JarGoldLidOpen", "ui_jar_lid_gold", {95, 215}}};
-    for (const auto& lid : lids) H::Picture(body, lid.name, lid.sprite, kCenter, lid.at, {163, 55});
+    for (const JarKind& kind : JarKinds::List()) {
+        H::Picture(body, kind.lid, kind.lidSprite, kCenter, {0, 140}, {163, 55});
+        H::Picture(body, kind.lid + "Open", kind.lidSprite, kCenter, {95, 215}, {163, 55});
+    }
     auto* armature = root->AddComponent<engine::Armature>();
     armature->SetData(LoadAnimationFile<&engine::AnimationLibrary::LoadArmature>("jar.json"));
     return armature;
@@ -132,18 +130,25 @@ engine::Armature* BuildJarArmature(GameObject* parent) {
 JarController* BuildJar(GameObject* canvas, engine::ui::Text* lblBalance) {
     auto* jar = GameObject::Create("JarController", canvas)->AddComponent<JarController>();
 
-    // A column at the left edge, clear of the road and its icons, the counters and the race button.
-    engine::ui::Button* free = H::ButtonWith(canvas, "BtnFreeJar", "ui_jar", "", kBottomLeft, {40, 100}, {150, 180});
-    auto* icon = free->gameObject()->AddComponent<engine::Animator>();
+    // A column at the left edge, clear of the road and its icons, the counters and the race button:
+    // the free jar at the bottom over its timer, each paid kind above it over its price.
+    const std::vector<JarKind>& kinds = JarKinds::List();
+    std::vector<engine::ui::Button*> buttons;
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        const std::string& label = kinds[k].name;
+        const float y = 270 * static_cast<float>(k);
+        buttons.push_back(H::ButtonWith(canvas, "Btn" + label + "Jar", kinds[k].button, "", kBottomLeft, {40, 100 + y}, {150, 180}));
+        if (k == 0) continue;
+        GameObject* price = H::Rect(canvas, label + "JarPrice", kBottomLeft, {20, 30 + y}, {210, 66})->gameObject();
+        H::Picture(price, label + "JarCoin", "ui_coin", {0, 0.5f}, {20, 0}, {56, 56});
+        H::Label(price, "Lbl" + label + "JarPrice", std::to_string(kinds[k].reward.price), {1, 0.5f}, {-20, 2}, {120, 60}, 46);
+    }
+    auto* icon = buttons.front()->gameObject()->AddComponent<engine::Animator>();
     icon->SetData(LoadAnimationFile<&engine::AnimationLibrary::LoadAnimator>("jar_icon.json"));
     icon->SetEnabled(false);  // the jar animates only while it is ready
     jar->jarIcon = icon;
     GameObject* timer = H::Picture(canvas, "JarTimerBadge", "ui_time_badge", kBottomLeft, {20, 24}, {210, 66})->gameObject();
     jar->lblTimer = H::Label(timer, "LblJarTimer", "FREE", {1, 0.5f}, {-8, 2}, {150, 60}, 42);
-    engine::ui::Button* gold = H::ButtonWith(canvas, "BtnGoldJar", "ui_jar_gold", "", kBottomLeft, {40, 370}, {150, 180});
-    GameObject* price = H::Rect(canvas, "GoldJarPrice", kBottomLeft, {20, 300}, {210, 66})->gameObject();
-    H::Picture(price, "GoldJarCoin", "ui_coin", {0, 0.5f}, {20, 0}, {56, 56});
-    H::Label(price, "LblGoldJarPrice", std::to_string(kGoldJarPrice), {1, 0.5f}, {-20, 2}, {120, 60}, 46);
 
     // The panel a jar opens in: over the whole map, so nothing behind it takes a tap.
     engine::ui::RectTransform* panel = H::Stretch(canvas, "TakePrizePanel");
@@ -189,20 +194,17 @@ JarController* BuildJar(GameObject* canvas, engine::ui::Text* lblBalance) {
     offer->gameObject()->SetActive(false);
 
     jar->lblBalance = lblBalance;
-    // Provisional kinds: the free jar (1..5 lives, 5..10 coins) and a gold jar of lives.
-    jar->rewards = {{-1, -1, 0, 1, 0}, {10, 0, 2, 3, kGoldJarPrice}};
+    jar->rewards = JarKinds::Rewards();
     // Opening the free jar early is paid with a rewarded video through the ads facade.
     jar->isRewardedReady = [] { return AdsController::IsAdReady(AdsProvider::AdType::unskipablevideo); };
     jar->showRewarded = [](std::function<void(bool)> done) {
         AdsController::ShowAd(AdsProvider::AdType::unskipablevideo, std::move(done));
     };
 
-    free->onClick.AddListener([jar = engine::Ref<JarController>(jar)] {
-        if (jar) jar->ShowTakePrizePanel(0);
-    });
-    gold->onClick.AddListener([jar = engine::Ref<JarController>(jar)] {
-        if (jar) jar->ShowTakePrizePanel(1);
-    });
+    for (size_t k = 0; k < buttons.size(); ++k)
+        buttons[k]->onClick.AddListener([jar = engine::Ref<JarController>(jar), kind = static_cast<int>(k)] {
+            if (jar) jar->ShowTakePrizePanel(kind);
+        });
     open->onClick.AddListener(jar, &JarController::OpenJar);
     watch->onClick.AddListener(jar, &JarController::OpenJarNow);
     noThanks->onClick.AddListener([p = engine::Ref<GameObject>(offer->gameObject())] {

@@ -46,6 +46,7 @@ constexpr engine::Color kInk{0.2f, 0.16f, 0.1f, 1};
 constexpr engine::Color kPlayerInk{1, 0.86f, 0.2f, 1};
 constexpr engine::Color kOpponentTint{1, 0.72f, 0.72f, 1};
 constexpr const char* kZone = "meadow";
+constexpr float kFinishMoleWake = 10;  // world units between the finish mole and the player
 
 Worm* MakeWorm(const std::string& name, const std::string& label, engine::Color ink, float labelHeight) {
     GameObject* worm = engine::Instantiate(*engine::Resources::Load(WormTemplates::kWorm));
@@ -117,6 +118,10 @@ void MultiplayerLevelScene::Build() {
     // A regular mole: its shots fly over a straight worm, and finished worms are straightened.
     GameObject* moleRoot = engine::Instantiate(*engine::Resources::Load(MoleTemplates::kRegularMole));
     moleRoot->SetActive(true);
+    // The spawner stands it 10 units past the flag: it wakes as the player reaches the flag, where a
+    // finished worm is straightened, rather than at the start, when its shots would fly back over
+    // the whole track at worms waiting at other hazards.
+    moleRoot->GetComponentInChildren<Mole0>(true)->activationDistance = kFinishMoleWake;
 
     auto* spawner = GameObject::Create("ObstacleSpawner")->AddComponent<ObstacleSpawner>();
     spawner->cam = wormCamera;
@@ -127,6 +132,7 @@ void MultiplayerLevelScene::Build() {
                                Backdrop("TreesTemplate", std::string("trees_") + kZone, GameScene::kGroundTop - 0.1f, -6)};
     for (const std::string& path : RaceTemplates::Blocks()) spawner->prefabs.emplace_back(engine::Resources::Load(path));
     spawner->worldParent = world;
+    spawner->whole = true;  // blocks on whole units, so their hazards keep the levels' half-unit grid
     spawner->flag = flag;
     spawner->mole = moleRoot->GetComponentInChildren<Mole0>(true);
     spawner->bots = {bot};

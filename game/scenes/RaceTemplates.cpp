@@ -29,15 +29,36 @@ std::optional<std::string> RaceTemplates::RegisterBlock(const Block& block) {
     return std::nullopt;
 }
 
+const std::vector<RaceTemplates::Block>& RaceTemplates::Shipped() {
+    // A block's origin is its left edge and its length the right end of its last hazard's reach,
+    // rounded up to a half unit: the spawner's gap starts where the block ends. Reaches: spikes 0.8
+    // wide, a conveyor's belt 1.9, an axe's swing 1.9, a crane from its tower 5.7 left of the drop
+    // point to the widest cargo 0.55 right of it. The race track stands blocks on whole units, so
+    // hazards at half-unit offsets keep the levels' grid. Hazards of a block stand far enough apart
+    // that a worm can stop between them and take each on its own rhythm.
+    //
+    // No mole: the bot judges every mole wherever it is, and a mole's shots fly back over the
+    // blocks before it, where a worm waiting at spikes or an axe cannot also duck them.
+    static const std::vector<Block> blocks = [] {
+        const std::string f = std::string(kFolder) + "/";
+        using T = TrapTemplates;
+        return std::vector<Block>{
+            {f + "Spikes", 1, {{T::kSpikes, 0.5f}}},
+            {f + "Axe", 2.5f, {{T::kAxe, 1.5f}}},
+            {f + "Crane", 7.5f, {{T::kCrane, 6.5f}}},
+            {f + "SpikesTwin", 4, {{T::kSpikes, 0.5f}, {"Obstacles/SpikesFast", 3.5f}}},
+            {f + "ConveyorSpikes", 5, {{T::kConveyor, 1.5f}, {T::kSpikes, 4.5f}}},
+            {f + "AxeAndSpikes", 5, {{T::kAxe, 1.5f}, {"Obstacles/SpikesSlow", 4.5f}}},
+            {f + "ConveyorAxe", 5.5f, {{T::kConveyor, 1.5f}, {T::kAxe, 4.5f}}},
+            {f + "CraneAndSpikes", 10, {{T::kCrane, 6.5f}, {T::kSpikes, 9.5f}}},
+            {f + "SpikesAndAxe", 4.5f, {{"Obstacles/SpikesFast", 0.5f}, {"Obstacles/AxeDelayed", 3.5f}}},
+        };
+    }();
+    return blocks;
+}
+
 void RaceTemplates::Register() {
-    const std::string folder = std::string(kFolder) + "/";
-    const Block shipped[] = {
-        {folder + "Spikes", 1, {{TrapTemplates::kSpikes, 0}}},
-        {folder + "Axe", 1, {{TrapTemplates::kAxe, 0}}},
-        // The tower stands 5.7 units left of the drop point: the block starts at the tower.
-        {folder + "Crane", 7.5f, {{TrapTemplates::kCrane, 6.5f}}},
-    };
-    for (const Block& b : shipped)
+    for (const Block& b : Shipped())
         if (auto error = RegisterBlock(b)) engine::Log::Error(*error);
 }
 

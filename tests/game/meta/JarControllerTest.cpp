@@ -10,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/MyPlayerPrefs.h"
+#include "game/meta/JarKinds.h"
 #include "game/meta/LocalTimeStamp.h"
 #include "tests/game/meta/MetaWorld.h"
 #include "tests/game/meta/TimeZoneScope.h"
@@ -44,7 +45,10 @@ struct JarRig {
         engine::GameObject* armature = make("Jar", panel);
         make("JarGlow", armature);
         engine::GameObject* body = make("JarBody", armature);
-        for (const char* part : {"JarLid", "JarLidOpen", "JarGoldLid", "JarGoldLidOpen"}) make(part, body);
+        for (const JarKind& kind : JarKinds::List()) {
+            make(kind.lid, body);
+            make(kind.lid + "Open", body);
+        }
         jar->jar = armature->AddComponent<engine::Armature>();
         jar->jar->SetData(engine::AnimationLibrary::LoadArmature(AnimFile("jar.json")));
         engine::GameObject* prize = make("Prize", panel);
