@@ -85,6 +85,9 @@ Audio::Backend Audio::Init(Backend wanted) {
         if (s.deviceOpen) s.backend = Backend::Device;
         else Log::Warning(std::string("audio: no sound device (") + SDL_GetError() + "), playing silently");
     }
+    s.mixer->SetRendering(s.backend == Backend::Device    ? Mixer::Rendering::Background
+                          : s.backend == Backend::Capture ? Mixer::Rendering::Blocking
+                                                          : Mixer::Rendering::Never);
     return s.backend;
 }
 

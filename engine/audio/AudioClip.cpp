@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace engine {
@@ -22,6 +23,58 @@ AudioClipPtr AudioClip::FromInt16(std::string name, int channels, int sampleRate
     std::vector<float> f(samples.size());
     for (size_t i = 0; i < samples.size(); ++i) f[i] = static_cast<float>(samples[i]) / 32768.0f;
     return FromFloat(std::move(name), channels, sampleRate, std::move(f));
+}
+
+AudioClipPtr AudioClip::Deferred(std::string name, int channels, int sampleRate, int64_t frames, Renderer render) {
+    auto* clip = new AudioClip(std::move(name), channels, sampleRate, {});
+    clip->frames_ = std::max<int64_t>(frames, 0);
+    clip->render_ = std::move(render);
+    clip->ready_ = !clip->render_ || clip->frames_ == 0;
+    if (clip->ready_) clip->data_.assign(static_cast<size_t>(clip->frames_ * clip->channels_), 0.0f);
+    return std::shared_ptr<const AudioClip>(clip);
+}
+
+// A worker still rendering holds this clip's address: it must end before the clip does.
+AudioClip::~AudioClip() {
+    std::future<void> job;
+    {
+        std::lock_guard lock(pendingMutex_);
+        job = std::move(job_);
+    }
+    if (job.valid()) job.wait();
+}
+
+void AudioClip::Render() const {
+    if (ready_.load(std::memory_order_relaxed)) return;
+    std::vector<float> samples = render_();
+    samples.resize(static_cast<size_t>(frames_ * channels_), 0.0f);
+    data_ = std::move(samples);
+    render_ = nullptr;
+    ready_.store(true, std::memory_order_release);
+}
+
+std::span<const float> AudioClip::data() const {
+    if (!ready()) {
+        std::unique_lock lock(pendingMutex_);
+        if (job_.valid()) {
+            std::future<void> job = std::move(job_);
+            lock.unlock();
+            job.get();
+        } else {
+            Render();
+        }
+    }
+    return data_;
+}
+
+void AudioClip::Prepare() const {
+    if (ready()) return;
+    std::lock_guard lock(pendingMutex_);
+    if (ready() || job_.valid()) return;
+    job_ = std::async(std::launch::async, [this] {
+        std::lock_guard inner(pendingMutex_);
+        Render();
+    });
 }
 
 float AudioClip::length() const { return static_cast<float>(static_cast<double>(frames_) / sampleRate_); }

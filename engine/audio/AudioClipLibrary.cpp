@@ -18,11 +18,11 @@ AudioClipLibrary& AudioClipLibrary::Main() {
 
 void AudioClipLibrary::LoadSynthFolder(const std::filesystem::path& folder) {
     const SynthPresets presets = SynthPresets::LoadFolder(folder);
-    // Clips are independent: a few workers synthesising them side by side keep start-up short.
+    // Effects are independent: a few workers synthesising them side by side keep start-up short.
+    // Music loops are deferred clips, rendered only when a mixer that sounds them plays them.
     std::vector<std::function<AudioClipPtr()>> jobs;
     for (const auto& [name, p] : presets.effects) jobs.push_back([&name, &p] { return Synth::MakeClip(name, p, Synth::Seed(name)); });
-    for (const auto& [name, m] : presets.music)
-        jobs.push_back([&name, &m, &presets] { return MusicSequencer::Render(name, m, presets.instruments); });
+    for (const auto& [name, m] : presets.music) Add(MusicSequencer::Render(name, m, presets.instruments));
     std::vector<AudioClipPtr> clips(jobs.size());
     std::atomic<size_t> next{0};
     const auto work = [&] {

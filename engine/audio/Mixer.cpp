@@ -55,6 +55,10 @@ void Mixer::Release(VoiceId v) {
 }
 
 void Mixer::Play(VoiceId v, AudioClipPtr clip, bool loop, float volume) {
+    if (clip && !clip->ready()) {
+        if (rendering_ == Rendering::Blocking) clip->data();
+        else if (rendering_ == Rendering::Background) clip->Prepare();
+    }
     std::lock_guard lock(mutex_);
     Voice* voice = Find(v);
     if (!voice) return;
@@ -163,7 +167,7 @@ void Mixer::Mix(float* out, int frames, int rate) {
     // A pause fades the whole mix out over one glide before it stops everything moving.
     const int mixed = paused_ ? std::min(frames, static_cast<int>(std::ceil(bus_ / glide))) : frames;
     for (Voice& voice : voices_) {
-        if (!voice.playing) continue;
+        if (!voice.playing || !voice.clip->ready()) continue;  // a clip still rendering waits at its start
         const double step = static_cast<double>(voice.clip->frequency()) / rate;
         if (!AddClip(out, mixed, step, voice.position, voice.loop, *voice.clip, voice.gain, voice.volume * master_ * kHeadroom, glide)) {
             voice.playing = false;
@@ -171,7 +175,7 @@ void Mixer::Mix(float* out, int frames, int rate) {
         }
     }
     for (Tail& tail : tails_) {
-        if (tail.gain <= 0) continue;
+        if (tail.gain <= 0 || !tail.clip->ready()) continue;
         const double step = static_cast<double>(tail.clip->frequency()) / rate;
         if (!AddClip(out, mixed, step, tail.position, tail.loop, *tail.clip, tail.gain, 0.0f, glide)) tail.gain = 0;
     }

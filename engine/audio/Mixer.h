@@ -11,6 +11,7 @@
 // 20 Hz DC blocker and a look-ahead peak limiter that holds it at or under kCeiling: loud moments
 // are turned down smoothly, never clipped.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -35,6 +36,14 @@ public:
     static constexpr float kCeiling = 0.87f;          // −1.2 dBFS
     static constexpr int kLookaheadFrames = 64;       // the limiter's delay, 1.5 ms at 44.1 kHz
     static constexpr float kReleaseSeconds = 0.08f;   // the limiter letting go again
+
+    // How a deferred clip (AudioClip::Deferred) gets its samples when a voice plays it.
+    enum class Rendering {
+        Blocking,    // at Play, on the caller's thread: an offline mix hears it from its start
+        Background,  // on a worker; the voice waits silently at its start until they are ready
+        Never,       // nothing is heard: the play clock runs on the clip's length alone
+    };
+    void SetRendering(Rendering r) { rendering_ = r; }
 
     VoiceId Create();
     void Release(VoiceId v);
@@ -76,6 +85,7 @@ private:
                         float& gain, float target, float glide);
     void Limit(float* out, int frames, int rate);
 
+    std::atomic<Rendering> rendering_{Rendering::Blocking};
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;      // index 0 unused
     std::vector<uint32_t> free_;

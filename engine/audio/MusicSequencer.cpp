@@ -6,12 +6,17 @@
 
 namespace engine {
 
-AudioClipPtr MusicSequencer::Render(const std::string& name, const MusicSpec& music,
-                                    const std::map<std::string, SynthParams>& instruments) {
+namespace {
+
+size_t LoopFrames(const MusicSpec& music) {
+    return static_cast<size_t>(std::llround(music.steps * (15.0 / music.bpm) * Synth::kRate));
+}
+
+std::vector<float> RenderLoop(const MusicSpec& music, const std::map<std::string, SynthParams>& instruments) {
     const double stepSeconds = 15.0 / music.bpm;  // a sixteenth note
-    const auto length = static_cast<size_t>(std::llround(music.steps * stepSeconds * Synth::kRate));
+    const size_t length = LoopFrames(music);
     std::vector<float> mix(length, 0.0f);
-    if (length == 0) return AudioClip::FromFloat(name, 1, Synth::kRate, std::move(mix));
+    if (length == 0) return mix;
 
     // Loops repeat their notes many times; each distinct note is rendered once.
     std::map<std::tuple<const SynthParams*, int, int>, std::vector<float>> rendered;
@@ -50,7 +55,17 @@ AudioClipPtr MusicSequencer::Render(const std::string& name, const MusicSpec& mu
     for (float s : mix) peak = std::max(peak, std::fabs(s));
     if (peak > Synth::kCeiling)
         for (float& s : mix) s *= Synth::kCeiling / peak;
-    return AudioClip::FromFloat(name, 1, Synth::kRate, std::move(mix));
+    return mix;
+}
+
+}  // namespace
+
+AudioClipPtr MusicSequencer::Render(const std::string& name, const MusicSpec& music,
+                                    const std::map<std::string, SynthParams>& instruments) {
+    std::map<std::string, SynthParams> used;
+    for (const MusicTrack& track : music.tracks) used.emplace(track.instrument, instruments.at(track.instrument));
+    return AudioClip::Deferred(name, 1, Synth::kRate, static_cast<int64_t>(LoopFrames(music)),
+                               [music, used = std::move(used)] { return RenderLoop(music, used); });
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <cmath>
 #include <vector>
 
@@ -200,6 +202,57 @@ TEST(MixerTest, LimiterHoldsALoudMixUnderTheCeilingWithoutClipping) {
     EXPECT_LE(peak, engine::Mixer::kCeiling);
     EXPECT_GT(peak, 0.8f * engine::Mixer::kCeiling);
     EXPECT_EQ(flat, 0);
+}
+
+// A deferred clip is rendered only where it is heard: never by a mixer that only keeps time, at
+// Play by an offline one, and on a worker by a device mixer, whose voice waits at its start.
+TEST(MixerTest, DeferredClipsRenderOnlyWhereTheyAreHeard) {
+    std::atomic<int> renders{0};
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const auto make = [&](bool gated) {
+        return AudioClip::Deferred("loop", 1, 44100, 4410, [&renders, released, gated] {
+            if (gated) released.wait();
+            ++renders;
+            return std::vector<float>(100, 0.5f);  // short: the rest is silence
+        });
+    };
+    {
+        engine::Mixer m;
+        m.SetRendering(engine::Mixer::Rendering::Never);
+        auto clip = make(false);
+        const engine::VoiceId v = m.Create();
+        m.Play(v, clip, true, 1);
+        m.Advance(0.15);
+        EXPECT_TRUE(m.IsPlaying(v));
+        EXPECT_NEAR(m.Time(v), 0.05, 1e-6);  // looped on its length alone
+        EXPECT_EQ(renders, 0);
+        EXPECT_FALSE(clip->ready());
+    }
+    {
+        engine::Mixer m;  // offline mixing renders at Play
+        auto clip = make(false);
+        m.Play(m.Create(), clip, false, 1);
+        EXPECT_TRUE(clip->ready());
+        EXPECT_EQ(clip->data().size(), 4410u);
+        EXPECT_EQ(clip->data()[99], 0.5f);
+        EXPECT_EQ(clip->data()[100], 0.0f);
+    }
+    renders = 0;
+    engine::Mixer m;
+    m.SetRendering(engine::Mixer::Rendering::Background);
+    auto clip = make(true);
+    const engine::VoiceId v = m.Create();
+    m.Play(v, clip, false, 1);  // returns while the worker waits
+    std::vector<float> out(2 * 512, 1.0f);
+    m.Mix(out.data(), 512, 44100);
+    EXPECT_EQ(m.Time(v), 0.0);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float s) { return s == 0; }));
+    release.set_value();
+    clip->data();  // waits for the worker
+    EXPECT_EQ(renders, 1);
+    m.Mix(out.data(), 512, 44100);
+    EXPECT_NEAR(m.Time(v), 512.0 / 44100, 1e-9);
 }
 
 TEST(AudioDeviceTest, OpensOrFallsBackAndPlaysWithoutFault) {
