@@ -242,6 +242,9 @@ int RunApp(const AppOptions& given) {
             return 1;
         }
     }
+    // Only a run with a window (shown, or offscreen for pictures) needs the art's pixels.
+    const bool headless = options.headless || replay || options.bot;
+    const bool draws = !headless || !options.screenshot.empty() || (runner && runner->TakesScreenshots());
     std::unique_ptr<engine::PlayerPrefs> prefs, scratchPrefs;
     std::unique_ptr<engine::SettingsFile> settings;
     std::future<engine::AtlasCache::Result> artJob;
@@ -289,7 +292,9 @@ int RunApp(const AppOptions& given) {
         // Designer data: shipped files, so a fault here is reported and stops the run. The art and
         // the sounds are made on workers while the window and its graphics driver start up.
         SetAssetsFolder(options.assetsDir);
-        artJob = std::async(std::launch::async, [dir = data] { return game::art::GameArt::Load(dir); });
+        artJob = std::async(std::launch::async, [dir = data, pixels = draws ? engine::AtlasCache::Pixels::Read : engine::AtlasCache::Pixels::Skip] {
+            return game::art::GameArt::Load(dir, pixels);
+        });
         soundJob = std::async(std::launch::async, [sfx = std::filesystem::path(options.assetsDir) / "sfx"] {
             engine::AudioClipLibrary::Main().LoadSynthFolder(sfx);
         });
@@ -301,7 +306,6 @@ int RunApp(const AppOptions& given) {
     engine::AnalyticsService analytics(engine::Platform::DataFolder() / engine::AnalyticsService::kFileName);
     engine::AnalyticsService::SetCurrent(&analytics);
 
-    const bool headless = options.headless || replay || options.bot;
     engine::Audio::Init(renderMix  ? engine::Audio::Backend::Capture
                         : headless ? engine::Audio::Backend::Headless
                                    : engine::Audio::Backend::Device);
@@ -309,7 +313,7 @@ int RunApp(const AppOptions& given) {
     engine::Engine engine;
     // Systems in the order their phases need: the window polls events before input reads them.
     std::unique_ptr<engine::Window> window;
-    if (!headless || !options.screenshot.empty() || (runner && runner->TakesScreenshots())) {
+    if (draws) {
         engine::WindowOptions w;
         w.fullscreen = !headless && GameSettings::Get(GameSettings::fullscreen) == "1";
         if (headless) {

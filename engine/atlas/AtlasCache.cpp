@@ -107,9 +107,12 @@ std::optional<SpriteRegion> ParseRegion(const json& j, const std::vector<AtlasPa
 
 }  // namespace
 
+// The sprite regions of a read index, over pages already read (or sized only).
+static std::optional<Atlas> Regions(const json& index, std::vector<AtlasPage> pages);
+
 AtlasCache::AtlasCache(fs::path folder) : folder_(std::move(folder)) {}
 
-std::optional<Atlas> AtlasCache::Load(std::string_view version) const {
+std::optional<Atlas> AtlasCache::Load(std::string_view version, Pixels pixels) const {
     const std::optional<std::string> text = ReadText(folder_ / kIndexName, kMaxIndexBytes);
     if (!text) return std::nullopt;
     const json index = json::parse(*text, nullptr, false);
@@ -130,6 +133,15 @@ std::optional<Atlas> AtlasCache::Load(std::string_view version) const {
         if (w <= 0 || h <= 0 || w > AtlasBuilder::kMaxPageSize || h > AtlasBuilder::kMaxPageSize) return std::nullopt;
         sizes.emplace_back(static_cast<int>(w), static_cast<int>(h));
     }
+    std::vector<AtlasPage> pages;
+    if (pixels == Pixels::Skip) {
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            std::error_code ec;
+            if (!fs::is_regular_file(folder_ / PageName(version, i), ec)) return std::nullopt;
+            pages.push_back({sizes[i].first, sizes[i].second, {}});
+        }
+        return Regions(index, std::move(pages));
+    }
     // Pages unpack side by side: each is a separate file and a separate block of memory.
     std::vector<std::future<std::optional<AtlasPage>>> reads;
     for (size_t i = 1; i < sizes.size(); ++i)
@@ -137,12 +149,14 @@ std::optional<Atlas> AtlasCache::Load(std::string_view version) const {
     std::vector<std::optional<AtlasPage>> read;
     read.push_back(zstd::Read(folder_ / PageName(version, 0), sizes[0].first, sizes[0].second));
     for (auto& r : reads) read.push_back(r.get());
-    std::vector<AtlasPage> pages;
     for (auto& page : read) {
         if (!page) return std::nullopt;
         pages.push_back(std::move(*page));
     }
+    return Regions(index, std::move(pages));
+}
 
+std::optional<Atlas> Regions(const json& index, std::vector<AtlasPage> pages) {
     Atlas::RegionMap regions;
     for (const json& s : index["sprites"]) {
         if (!s.is_object() || !s.contains("name") || !s["name"].is_string()) return std::nullopt;
@@ -192,9 +206,10 @@ bool AtlasCache::Save(const Atlas& atlas, std::string_view version) const {
     return true;
 }
 
-AtlasCache::Result AtlasCache::LoadOrPaint(std::string_view version, const std::function<void(AtlasBuilder&)>& paint) const {
+AtlasCache::Result AtlasCache::LoadOrPaint(std::string_view version, const std::function<void(AtlasBuilder&)>& paint,
+                                           Pixels pixels) const {
     Result result;
-    if (std::optional<Atlas> cached = Load(version)) {
+    if (std::optional<Atlas> cached = Load(version, pixels)) {
         result.atlas = std::move(*cached);
         return result;
     }
@@ -203,6 +218,12 @@ AtlasCache::Result AtlasCache::LoadOrPaint(std::string_view version, const std::
     result.atlas = builder.Build();
     result.painted = true;
     result.saved = Save(result.atlas, version);
+    if (pixels == Pixels::Skip) {
+        Atlas::RegionMap regions = result.atlas.Regions();
+        std::vector<AtlasPage> pages = std::move(result.atlas).TakePages();
+        for (AtlasPage& page : pages) std::vector<uint8_t>().swap(page.rgba);
+        result.atlas = Atlas(std::move(pages), std::move(regions));
+    }
     return result;
 }
 

@@ -22,8 +22,12 @@ public:
     // `folder` is the cache's own folder (made when saving), e.g. <data folder>/atlas.
     explicit AtlasCache(std::filesystem::path folder);
 
-    // The stored atlas when its version is `version` and every file reads back whole.
-    std::optional<Atlas> Load(std::string_view version) const;
+    // A run that never draws needs the sprites' regions but none of their pixels.
+    enum class Pixels { Read, Skip };
+
+    // The stored atlas when its version is `version` and every file reads back whole. With
+    // Pixels::Skip the pages keep their sizes but no pixels, and only have to exist.
+    std::optional<Atlas> Load(std::string_view version, Pixels pixels = Pixels::Read) const;
 
     // Stores the atlas under `version`, replacing what was there; false when it could not be
     // written (the previous cache, if any, stays as it was).
@@ -36,7 +40,8 @@ public:
     };
     // Loads the atlas of `version`, or on a miss lets `paint` fill a builder, builds, saves and
     // returns it. A cache that cannot be written still yields the painted atlas.
-    Result LoadOrPaint(std::string_view version, const std::function<void(AtlasBuilder&)>& paint) const;
+    Result LoadOrPaint(std::string_view version, const std::function<void(AtlasBuilder&)>& paint,
+                       Pixels pixels = Pixels::Read) const;
 
     const std::filesystem::path& Folder() const { return folder_; }
 

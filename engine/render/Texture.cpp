@@ -19,9 +19,10 @@ bool g_freeAfterUpload = false;
 }  // namespace
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
-    : width_(width), height_(height), pixels_(std::move(rgba)) {
-    assert(width_ >= 0 && height_ >= 0 && pixels_.size() == static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4 &&
-           "texture pixels must be width * height * 4 bytes");
+    : width_(width), height_(height), pixels_(std::move(rgba)), pixelsFreed_(pixels_.empty()) {
+    assert(width_ >= 0 && height_ >= 0 &&
+           (pixels_.empty() || pixels_.size() == static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4) &&
+           "texture pixels must be width * height * 4 bytes, or none for a run that never draws");
     Live().push_back(this);
 }
 

@@ -11,7 +11,8 @@ namespace engine {
 
 class Texture {
 public:
-    // rgba: width * height * 4 bytes, straight alpha, rows top to bottom.
+    // rgba: width * height * 4 bytes, straight alpha, rows top to bottom; empty for a picture
+    // known by its size alone, which never reaches a device.
     Texture(int width, int height, std::vector<uint8_t> rgba);
     ~Texture();
     Texture(const Texture&) = delete;

@@ -24,8 +24,8 @@ std::vector<std::string> GameArt::SpriteNames() {
     return builder.Names();
 }
 
-engine::AtlasCache::Result GameArt::Load(const std::filesystem::path& dataDir) {
-    return engine::AtlasCache(dataDir / "atlas").LoadOrPaint(kVersion, &GameArt::Paint);
+engine::AtlasCache::Result GameArt::Load(const std::filesystem::path& dataDir, engine::AtlasCache::Pixels pixels) {
+    return engine::AtlasCache(dataDir / "atlas").LoadOrPaint(kVersion, &GameArt::Paint, pixels);
 }
 
 }  // namespace game::art

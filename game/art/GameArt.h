@@ -21,7 +21,8 @@ public:
     static void Paint(engine::AtlasBuilder& builder);
     static std::vector<std::string> SpriteNames();  // in painting order
     // The game atlas from the cache folder <dataDir>/atlas, painting and storing it on a miss.
-    static engine::AtlasCache::Result Load(const std::filesystem::path& dataDir);
+    static engine::AtlasCache::Result Load(const std::filesystem::path& dataDir,
+                                           engine::AtlasCache::Pixels pixels = engine::AtlasCache::Pixels::Read);
 };
 
 }  // namespace game::art

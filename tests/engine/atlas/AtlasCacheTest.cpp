@@ -58,6 +58,30 @@ TEST_F(AtlasCacheTest, WarmLoadGivesThePaintedAtlas) {
     for (const auto& e : fs::directory_iterator(root / "atlas")) EXPECT_NE(e.path().extension(), ".tmp");
 }
 
+// A run that never draws reads the regions and page sizes only, painted or cached; a page
+// file gone is still a miss.
+TEST_F(AtlasCacheTest, ARunThatNeverDrawsGetsTheRegionsWithoutPixels) {
+    AtlasCache cache(root / "atlas");
+    const auto skip = AtlasCache::Pixels::Skip;
+    const AtlasCache::Result cold = cache.LoadOrPaint("v1", [](AtlasBuilder& b) { atlas_test::PaintSamples(b); }, skip);
+    ASSERT_TRUE(cold.painted && cold.saved);
+    const std::optional<Atlas> full = cache.Load("v1");
+    ASSERT_TRUE(full);
+    const std::optional<Atlas> sized = cache.Load("v1", skip);
+    ASSERT_TRUE(sized);
+    for (const Atlas* a : {&cold.atlas, &*sized}) {
+        EXPECT_EQ(a->Regions(), full->Regions());
+        ASSERT_EQ(a->Pages().size(), full->Pages().size());
+        for (size_t i = 0; i < a->Pages().size(); ++i) {
+            EXPECT_EQ(a->Pages()[i].width, full->Pages()[i].width);
+            EXPECT_EQ(a->Pages()[i].height, full->Pages()[i].height);
+            EXPECT_TRUE(a->Pages()[i].rgba.empty());
+        }
+    }
+    fs::remove(Pages().front());
+    EXPECT_FALSE(cache.Load("v1", skip).has_value());
+}
+
 TEST_F(AtlasCacheTest, AnotherVersionRepaintsAndDropsOldPages) {
     AtlasCache cache(root / "atlas");
     LoadOrPaint(cache, "v1");
