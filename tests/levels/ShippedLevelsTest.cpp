@@ -18,8 +18,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kLevels = 10;
 const fs::path kAssets = fs::path(INCHWORM_SOURCE_DIR) / "assets";
+
+// The number of levels in the shipped list; new levels join the tests by joining the list.
+int ShippedLevelCount() {
+    const auto list = GameScene::LoadLevels(kAssets / "levels");
+    return list.error.empty() ? static_cast<int>(list.levels.size()) : 0;
+}
 
 // The last result line printed by a headless replay of `replay` at `level`.
 std::string ReplayResult(int level, const fs::path& replay) {
@@ -40,11 +45,14 @@ std::string ReplayResult(int level, const fs::path& replay) {
     return line;
 }
 
-TEST(ShippedLevels, ListHoldsTheTenLevelsInOrder) {
+TEST(ShippedLevels, ListHoldsEveryLevelFileInOrder) {
     const auto list = GameScene::LoadLevels(kAssets / "levels");
     ASSERT_EQ(list.error, "");
-    ASSERT_EQ(list.levels.size(), static_cast<size_t>(kLevels));
-    for (int i = 0; i < kLevels; ++i) {
+    const int count = static_cast<int>(list.levels.size());
+    ASSERT_GT(count, 0);
+    // A level file left out of the list would never be played.
+    EXPECT_FALSE(fs::exists(kAssets / "levels" / GameScene::LevelFileName(count)));
+    for (int i = 0; i < count; ++i) {
         auto loaded = LevelFile::Load(kAssets / "levels" / GameScene::LevelFileName(i));
         ASSERT_TRUE(std::holds_alternative<LevelData>(loaded)) << GameScene::LevelFileName(i);
         EXPECT_EQ(*list.levels[static_cast<size_t>(i)], std::get<LevelData>(loaded)) << i;
@@ -72,7 +80,7 @@ TEST_P(ShippedLevel, RecordedRunFinishesWithinTheStarTime) {
     EXPECT_LE(time, data.starTime) << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLevels, ShippedLevel, testing::Range(0, kLevels),
+INSTANTIATE_TEST_SUITE_P(AllLevels, ShippedLevel, testing::Range(0, ShippedLevelCount()),
                          [](const testing::TestParamInfo<int>& info) { return "level" + std::to_string(info.param); });
 
 }  // namespace

@@ -40,12 +40,19 @@ RunResult TapSearch::Play(const std::vector<int>& waits) {
 std::vector<int> TapSearch::Candidates(const RunResult& died) const {
     // Taps made before the death: each moves the worm one step on (conveyors carry it back, so the
     // count may be higher; the taps just after it are tried too).
+    // A worm that dies standing was moved into the danger by the last tap it made, so holding
+    // that tap back comes first; the taps around it follow.
     const int made = std::clamp(static_cast<int>(std::lround((died.x - startX_) / kStep)), 0, taps_ - 1);
     std::vector<int> order;
-    for (int back = 0; back < limits_.backTaps; ++back) {
-        if (made - back >= 0) order.push_back(made - back);
-        if (back < 2 && made + 1 + back < taps_) order.push_back(made + 1 + back);
-    }
+    auto add = [&](int tap) {
+        if (tap >= 0 && tap < taps_) order.push_back(tap);
+    };
+    add(made - 1);
+    add(made - 2);
+    add(made);
+    add(made + 1);
+    for (int back = 3; back <= limits_.backTaps; ++back) add(made - back);
+    add(made + 2);
     return order;
 }
 
