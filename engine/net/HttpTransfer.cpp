@@ -2,9 +2,28 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
+#include <string_view>
+
 static_assert(CURL_ERROR_SIZE <= 256, "curl's error buffer must fit");
 
 namespace engine {
+
+namespace {
+
+// Whether a Content-Type value ("text/plain; charset=utf-8") names the media type `want`.
+bool IsMediaType(std::string_view value, std::string_view want) {
+  value = value.substr(0, value.find(';'));
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  if (value.size() != want.size()) return false;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(value[i])) != std::tolower(static_cast<unsigned char>(want[i]))) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 HttpTransfer::HttpTransfer(std::string url, HttpOptions options) : url(std::move(url)), options(options) {}
 
@@ -79,6 +98,10 @@ void HttpTransfer::Complete(int curlCode) {
     body.clear();
   } else if (responseCode >= 400) {
     error = "HTTP " + std::to_string(responseCode);  // the body stays: it may say why
+  } else if (const char* type = nullptr; !options.mediaType.empty() &&
+             curl_easy_getinfo(curl_, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type && !IsMediaType(type, options.mediaType)) {
+    error = "unexpected answer type: " + std::string(type).substr(0, 100);
+    body.clear();
   }
   curl_easy_cleanup(curl_);
   curl_ = nullptr;

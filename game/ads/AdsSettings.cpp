@@ -11,6 +11,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/xml/XmlDocument.h"
 #include "game/ads/VexoDownloader.h"
+#include "game/core/GameSettings.h"
 
 namespace {
 
@@ -101,10 +102,7 @@ void AdsSettings::LoadRemoteSettings() {
     // the answer is on its way.
     ready = false;
     engine::Ref<AdsSettings> self(this);
-    engine::HttpOptions options;
-    options.connectTimeout = std::chrono::milliseconds(2000);
-    options.totalTimeout = std::chrono::milliseconds(5000);
-    options.maxBytes = kMaxTextBytes;
+    const engine::HttpOptions options = GameSettings::RequestOptions(GameSettings::requestTimeout, kMaxTextBytes);
     DownloadProgress = VexoDownloader::Instance()->Download(
         DownloadUrl(), [self](const engine::HttpRequest& r) { if (self) self->DownloadFinished(r); },
         [self](const engine::HttpRequest& r) { if (self) self->DownloadError(r); }, options);

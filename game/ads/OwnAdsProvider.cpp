@@ -15,6 +15,7 @@
 #include "game/ads/AdsController.h"
 #include "game/ads/AdsSettings.h"
 #include "game/ads/VexoDownloader.h"
+#include "game/core/GameSettings.h"
 
 #include <fstream>
 #include <iterator>
@@ -66,8 +67,7 @@ void OwnAdsProvider::LoadImage() {
         engine::Log::Error("[OwnAdsProvider] cached picture " + cached.string() + " unusable: " + error);
     }
     engine::Ref<OwnAdsProvider> self(this);
-    engine::HttpOptions options;
-    options.maxBytes = kMaxPictureBytes;
+    const engine::HttpOptions options = GameSettings::RequestOptions(GameSettings::pictureTimeout, kMaxPictureBytes);
     VexoDownloader::Instance()->Download(
         imageURL + packageId + "&market=android", [self](const engine::HttpRequest& r) { if (self) self->DownloadFinished(r); },
         [self](const engine::HttpRequest& r) { if (self) self->DownloadError(r); }, options);

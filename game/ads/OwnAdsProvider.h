@@ -17,7 +17,7 @@
 class OwnAdsProvider : public AdsProvider {
 public:
     enum class Orientation { vertical = 0, horizontal = 1 };
-    static constexpr size_t kMaxPictureBytes = size_t{8} << 20;
+    static constexpr size_t kMaxPictureBytes = size_t{4} << 20;
 
     // Designer data.
     engine::Ref<engine::GameObject> adCanvas;  // carries the promotion's ui::Canvas

@@ -1,5 +1,6 @@
 #include "game/core/GameSettings.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cctype>
 #include <cerrno>
@@ -19,6 +20,8 @@ engine::SettingsFile::Defaults GameSettings::Defaults() {
         {packageId, "com.inchworm.game"},
         // The attribution service's developer key; empty means none is sent.
         {attributionKey, ""},
+        {requestTimeout, "5"},
+        {pictureTimeout, "15"},
         {adsFill, "0.9"},
         {adsLoadMin, "1"},
         {adsLoadMax, "3"},
@@ -55,6 +58,22 @@ float GameSettings::GetFloat(std::string_view key, float fallback) {
         return fallback;
     }
     return v;
+}
+
+engine::HttpOptions GameSettings::RequestOptions(std::string_view timeoutKey, std::size_t maxBytes) {
+    const auto defaults = Defaults();
+    float fallback = 5;
+    for (const auto& [key, value] : defaults)
+        if (key == timeoutKey) fallback = std::strtof(value.c_str(), nullptr);
+    float seconds = installed() ? GetFloat(timeoutKey, fallback) : fallback;
+    // An hour at most: a larger value would overflow the milliseconds curl takes.
+    if (!(seconds > 0) || seconds > 3600) seconds = fallback;
+    engine::HttpOptions o;
+    const auto total = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+    o.totalTimeout = std::max(total, std::chrono::milliseconds(1));
+    o.connectTimeout = std::min(o.totalTimeout, std::chrono::milliseconds(2000));
+    o.maxBytes = maxBytes;
+    return o;
 }
 
 bool GameSettings::Set(std::string_view key, const std::string& value) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/net/HttpOptions.h"
 #include "engine/platform/SettingsFile.h"
 
 class GameSettings {
@@ -16,6 +17,10 @@ public:
     static constexpr const char* promoHorizontalUrl = "ads.promo.horizontal.url";  // landscape promotion picture, ditto
     static constexpr const char* packageId = "app.package";
     static constexpr const char* attributionKey = "analytics.attribution.key";  // 22 letters and digits; empty: none
+    // Seconds one request to an outside service may take in all: the leaderboard and the ads
+    // settings, and a promotion picture.
+    static constexpr const char* requestTimeout = "net.timeout";
+    static constexpr const char* pictureTimeout = "net.timeout.picture";
     // The simulated ad network.
     static constexpr const char* adsFill = "ads.fill";                    // 0..1 share of loads that fill; 0: no ads at all
     static constexpr const char* adsLoadMin = "ads.load.min";             // seconds a load takes, at least
@@ -44,6 +49,11 @@ public:
     static std::string JoinKeys(const std::vector<std::string>& keys);
     // The value as a number; `fallback` (and one log line) when it is not one.
     static float GetFloat(std::string_view key, float fallback);
+
+    // Request limits for an outside service: the total time from `timeoutKey` (its default without
+    // settings or for a value that is not a positive number), at most 2 s of it to connect, and
+    // answers up to `maxBytes`.
+    static engine::HttpOptions RequestOptions(std::string_view timeoutKey, std::size_t maxBytes);
 
     // The assist speeds the settings menu offers, in percent; 100 is assist off.
     static constexpr int kAssistSpeeds[] = {100, 80, 60, 50};

@@ -29,10 +29,8 @@ std::string ProtocolUrl(std::string_view action, const Args& args) {
 }
 
 engine::HttpOptions ProtocolOptions() {
-    engine::HttpOptions o;
-    o.connectTimeout = std::chrono::milliseconds(2000);
-    o.totalTimeout = std::chrono::milliseconds(5000);
-    o.maxBytes = 64 * 1024;
+    engine::HttpOptions o = GameSettings::RequestOptions(GameSettings::requestTimeout, kMaxAnswerBytes);
+    o.mediaType = "text/plain";
     return o;
 }
 

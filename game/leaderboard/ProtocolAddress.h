@@ -5,6 +5,7 @@
 // An address is base + "/multiplayer/multiLeaderboard.php?action=" + action + "&game=" + key, then
 // "&" + key + "=" + value for each argument in order; every value, the game key included, is
 // percent-encoded. Without arguments it ends after the game key.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +19,7 @@ using Args = std::vector<std::pair<std::string, std::string>>;
 
 inline constexpr const char* kEndpoint = "/multiplayer/multiLeaderboard.php?action=";
 inline constexpr int kMaxNicknameChars = 32;  // the server's limit on names
+inline constexpr std::size_t kMaxAnswerBytes = 64 * 1024;  // a longer answer is a failed request
 
 // "&" + key + "=" + encoded value for each pair, in order.
 std::string ProtocolArgs(const Args& args);
@@ -28,7 +30,8 @@ std::string ProtocolUrl(std::string_view baseAddress, std::string_view action, s
 // The same with the base address and game key of this run's settings file.
 std::string ProtocolUrl(std::string_view action, const Args& args = {});
 
-// Connect 2 s, total 5 s, answers up to 64 KiB: the screens wait on these requests.
+// The settings file's request time ("net.timeout", 5 s; 2 s of it to connect) and answers up to
+// kMaxAnswerBytes, of plain text (or of no stated type): the screens wait on these requests.
 engine::HttpOptions ProtocolOptions();
 
 // Whether a "user" or "change_name" answer can be taken as a nickname: not empty, at most

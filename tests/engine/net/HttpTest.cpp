@@ -11,8 +11,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -42,6 +44,31 @@ class TestServer {
         sink.done();
         return true;
       });
+    });
+    // n bytes, announced in Content-Length or (with stream=1) streamed without a length.
+    server_.Get("/size", [](const httplib::Request& req, httplib::Response& res) {
+      const std::size_t n = std::stoul(req.get_param_value("n"));
+      if (req.get_param_value("stream") != "1") {
+        res.set_content(std::string(n, 'z'), "application/octet-stream");
+        return;
+      }
+      res.set_chunked_content_provider("application/octet-stream", [n](std::size_t, httplib::DataSink& sink) {
+        const std::string chunk(16 * 1024, 'z');
+        for (std::size_t sent = 0; sent < n; sent += chunk.size()) {
+          if (!sink.write(chunk.data(), std::min(chunk.size(), n - sent))) return false;
+        }
+        sink.done();
+        return true;
+      });
+    });
+    server_.Get("/page", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("<html><body>Sign in</body></html>", "text/html; charset=utf-8");
+    });
+    server_.Get("/plain", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("42", "Text/Plain; charset=utf-8");
+    });
+    server_.Get("/redirect", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_redirect(req.get_param_value("to"));
     });
     // One request per connection: idle keep-alive connections would hold its few threads.
     server_.set_keep_alive_max_count(1);
@@ -138,6 +165,69 @@ TEST(Http, FailuresGiveTheirErrorText) {
     EXPECT_EQ(req->error().substr(0, c.errorStart.size()), c.errorStart) << c.url << ": " << req->error();
     EXPECT_EQ(req->responseCode(), c.status) << c.url;
     EXPECT_EQ(req->text(), c.body) << c.url;
+  }
+}
+
+// Each client's limit holds to the byte, whether the server announces the length or not.
+TEST(Http, AnAnswerOverItsLimitIsAnErrorNeverCutShort) {
+  TestServer server;
+  for (const std::size_t limit : {std::size_t{64} << 10, std::size_t{4} << 20}) {
+    for (const char* stream : {"0", "1"}) {
+      for (const std::size_t n : {limit, limit + 1}) {
+        engine::HttpOptions options;
+        options.maxBytes = limit;
+        auto req = engine::Http::Get(server.Url("/size?n=" + std::to_string(n) + "&stream=" + stream), options);
+        FramesUntilDone(*req);
+        ASSERT_TRUE(req->isDone());
+        const std::string what = std::to_string(n) + " bytes, stream " + stream;
+        if (n == limit) {
+          EXPECT_EQ(req->error(), "") << what;
+          EXPECT_EQ(req->text().size(), n) << what;
+        } else {
+          EXPECT_EQ(req->error(), "answer larger than " + std::to_string(limit) + " bytes") << what;
+          EXPECT_EQ(req->text(), "") << what;
+        }
+      }
+    }
+  }
+}
+
+TEST(Http, AnAnswerOfAnotherMediaTypeIsAnErrorWhenOneIsAsked) {
+  TestServer server;
+  engine::HttpOptions plain;
+  plain.mediaType = "text/plain";
+  const std::tuple<std::string, engine::HttpOptions, std::string, std::string> cases[] = {
+      {"/plain", plain, "", "42"},
+      {"/page", plain, "unexpected answer type: text/html; charset=utf-8", ""},
+      {"/page", {}, "", "<html><body>Sign in</body></html>"},
+  };
+  for (const auto& [path, options, error, body] : cases) {
+    auto req = engine::Http::Get(server.Url(path), options);
+    FramesUntilDone(*req);
+    ASSERT_TRUE(req->isDone()) << path;
+    EXPECT_EQ(req->error(), error) << path;
+    EXPECT_EQ(req->text(), body) << path;
+  }
+}
+
+// Redirects are followed to http(s) only: a server cannot send the client to a local file.
+TEST(Http, RedirectsFollowOnlyHttp) {
+  TestServer server;
+  const std::pair<std::string, std::string> cases[] = {
+      {server.Url("/hello"), ""},
+      {"file:///etc/passwd", "unsupported address"},
+      {"ftp://127.0.0.1:1/x", "unsupported address"},
+      {"gopher://127.0.0.1:1/", "unsupported address"},
+  };
+  for (const auto& [to, errorStart] : cases) {
+    auto req = engine::Http::Get(server.Url("/redirect?to=" + engine::Http::Escape(to)));
+    FramesUntilDone(*req);
+    ASSERT_TRUE(req->isDone()) << to;
+    EXPECT_EQ(req->error().substr(0, errorStart.size()), errorStart) << to << ": " << req->error();
+    if (errorStart.empty())
+      EXPECT_EQ(req->text(), "h\xC3\xA9llo");
+    else
+      EXPECT_EQ(req->text(), "") << to;
   }
 }
 

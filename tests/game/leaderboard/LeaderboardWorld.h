@@ -149,7 +149,8 @@ protected:
         store.reset();
     }
 
-    void UseServer(int port) { settings->Override(GameSettings::leaderboardUrl, "http://127.0.0.1:" + std::to_string(port)); }
+    void UseServer(int port) { UseServerAt("http://127.0.0.1:" + std::to_string(port)); }
+    void UseServerAt(const std::string& base) { settings->Override(GameSettings::leaderboardUrl, base); }
     Services& StartServices() {
         services = std::make_unique<Services>(tmp.path());
         UseServer(services->port);
