@@ -17,6 +17,7 @@
 
 #include "app/LevelCheckProcess.h"
 #include "app/ReplaySession.h"
+#include "app/SoakPlayer.h"
 #include "app/script/Script.h"
 #include "app/script/ScriptRunner.h"
 #include "engine/ads/AdNetwork.h"
@@ -43,6 +44,7 @@
 #include "engine/atlas/AtlasBuilder.h"
 #include "engine/atlas/AtlasCache.h"
 #include "game/art/GameArt.h"
+#include "game/core/CoinLedger.h"
 #include "game/core/GameSettings.h"
 #include "game/core/MyPlayerPrefs.h"
 #include "game/core/SaveNotice.h"
@@ -126,6 +128,10 @@ std::pair<int, std::string> BadArguments(const AppOptions& o) {
     if (o.bot && !o.level && o.levelFile.empty() && !o.race)
         return {2, "--bot needs the level to play: --level N or --level-file FILE, or --race"};
     if (o.level && !o.levelFile.empty()) return {2, "--level and --level-file name two levels; give one"};
+    if (o.soak && (!o.headless || o.dataDir.empty()))
+        return {2, "--soak plays headless in a data folder of its own: give --headless and --data-dir"};
+    if (o.soak && (o.bot || o.race || o.level || !o.levelFile.empty() || !o.replay.empty() || !o.record.empty() || !o.script.empty()))
+        return {2, "--soak plays by itself and cannot be combined with --bot, --race, --level, --level-file, --replay, --record or --script"};
     if (!o.level) return {0, {}};
     const auto list = GameScene::LoadLevels(std::filesystem::path(o.assetsDir) / "levels");
     if (!list.error.empty()) return {1, list.error};
@@ -397,6 +403,13 @@ int RunApp(const AppOptions& given) {
         return LevelCheckProcess::Start(program, std::filesystem::absolute(assets, ec).string(), file, error);
     };
     std::string first = options.scene.empty() ? engine::SceneManager::NameOf(0) : options.scene;
+    std::unique_ptr<SoakPlayer> soak;
+    if (options.soak) {
+        CoinLedger::Enable(true);
+        MyPlayerPrefs::SetAfterSave(SoakPlayer::AfterSave);
+        soak = std::make_unique<SoakPlayer>(engine, *options.soak, engine::Platform::DataFolder());
+        if (options.scene.empty()) first = "LevelSelect";
+    }
     if (options.race) first = "MultiplayerLevel";
     if (!options.editFile.empty()) {
         LevelEditorScene::SetEditFile(std::filesystem::path(options.editFile));
@@ -422,6 +435,7 @@ int RunApp(const AppOptions& given) {
     int frame = 0;
     while (!engine.quitRequested && (!options.frames || frame < *options.frames)) {
         if (runner && runner->BeforeFrame(engine) != ScriptRunner::Status::Running) break;
+        if (soak) soak->BeforeFrame(engine);
         const float shown = headless ? options.frameTime : RealFrameSeconds();
         // A play-back at 2x runs two recorded frames for each one drawn.
         for (int i = 0, n = session.framesPerShownFrame(); i < n; ++i) {
@@ -459,6 +473,12 @@ int RunApp(const AppOptions& given) {
         runner->Stop(engine.quitRequested ? "the game quit" : "the frame limit was reached");
         PrintLine(runner->report());
         code = runner->exitCode();
+    }
+    if (soak) {
+        PrintLine("soak: " + std::to_string(soak->steps()) + " steps, " + std::to_string(soak->misses()) + " missed");
+        soak.reset();
+        CoinLedger::Enable(false);
+        MyPlayerPrefs::SetAfterSave(nullptr);
     }
     GameScene::playedLevel.reset();
     LevelEditorScene::SetEditFile(std::nullopt);

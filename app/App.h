@@ -30,6 +30,9 @@ struct AppOptions {
     std::string record;           // save the player's first attempt at a level to this file
     bool ghost = false;           // show the best run's ghost even in a headless run
     std::string script;           // steps to run (ScriptRunner); the exit code is the script's
+    // Test-only: play the scenes in a loop with this seed, for the store kill soak (SoakPlayer),
+    // with the coin ledger on.
+    std::optional<uint32_t> soak;
     std::optional<std::chrono::system_clock::time_point> clock;  // the wall clock at start
     std::optional<uint64_t> adsSeed;  // the simulated ad network's generator; none: from the clock
     // Write sound to audioOut (16-bit WAV) and exit: a clip by name, or "mix:SCENE", what a

@@ -37,6 +37,9 @@ int main(int argc, char** argv) {
                  "Check a level: the bot plays --level N (or --level-file FILE) headless and prints its result; exit 0 only when it reaches the flag");
     cli.add_flag("--race", o.race,
                  "Start in a race; with --bot a bot steers your worm headless and prints \"result: won|lost time=T deaths=D\"");
+    cli.add_option("--soak", o.soak,
+                   "Test only: play the scenes in a loop with this seed (with --headless and --data-dir) until killed or --frames "
+                   "ends, for the store kill soak; keeps a coin ledger in the store");
     auto* seed = cli.add_option("--seed", o.seed, "Seed of the shared random generator for --bot (default 1); the race track with --race");
     std::string clock;
     cli.add_option("--clock", clock, "Set the wall clock at start (ISO-8601, e.g. 2024-05-01T12:00:00Z)");

@@ -110,13 +110,18 @@ void MyPlayerPrefs::Write(const std::string& keyName, const std::string& valueTe
     const std::string hash = CalculateHash(valueText);
     store.SetString("Stored" + keyName, valueText);
     store.SetString("Hash" + keyName, hash);
-    if (batchDepth_ == 0) store.Save();
+    if (batchDepth_ == 0) Save();
+}
+
+void MyPlayerPrefs::Save() {
+    Store().Save();
+    if (afterSave_) afterSave_();
 }
 
 MyPlayerPrefs::Batch::Batch() { ++batchDepth_; }
 
 MyPlayerPrefs::Batch::~Batch() {
-    if (--batchDepth_ == 0) Store().Save();
+    if (--batchDepth_ == 0) MyPlayerPrefs::Save();
 }
 
 bool MyPlayerPrefs::ReadVerified(const std::string& keyName, std::string& valueText) {

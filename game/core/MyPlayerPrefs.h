@@ -11,6 +11,7 @@
 // decimal) when one is given.
 //
 // Main thread only. Uses engine::PlayerPrefs::Instance() and engine::Platform's device identifier.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,11 @@ public:
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
     };
+    static bool InBatch() { return batchDepth_ > 0; }
+
+    // Test-only (the store kill soak): called after every save of the game's values, so that a
+    // supervisor can kill the game right between two saves of one step. Empty: nothing.
+    static void SetAfterSave(std::function<void()> hook) { afterSave_ = std::move(hook); }
 
     // --- Writing: both entries, saved durably before returning (or at the end of the batch) ---
     static void SetValue(Variables key, bool value, std::string_view subName = {});
@@ -93,5 +99,8 @@ private:
     static bool ReadVerified(const std::string& keyName, std::string& valueText);
     static bool ParseInt(std::string_view text, int& value);
 
+    static void Save();
+
     static inline int batchDepth_ = 0;
+    static inline std::function<void()> afterSave_;
 };

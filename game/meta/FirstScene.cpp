@@ -6,6 +6,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/audio/ButtonSound.h"
 #include "game/audio/MusicPlayer.h"
+#include "game/core/CoinLedger.h"
 #include "game/core/MyPlayerPrefs.h"
 #include "game/core/SceneLoader.h"
 
@@ -16,7 +17,12 @@ void FirstScene::Start() {
     if (btnVK) btnVK->SetActive(russian);
     if (btnFB) btnFB->SetActive(!russian);
 
-    if (getMoney) MyPlayerPrefs::SetValue(V::Balance, kDebugBalance);
+    if (getMoney) {
+        MyPlayerPrefs::Batch grant;
+        const int balance = MyPlayerPrefs::GetValue(V::Balance, 0);
+        MyPlayerPrefs::SetValue(V::Balance, kDebugBalance);
+        CoinLedger::Record("debug grant", static_cast<int64_t>(kDebugBalance) - balance);
+    }
     if (deleteAll) {
         engine::PlayerPrefs::Instance().DeleteAll();
         engine::PlayerPrefs::Instance().Save();

@@ -13,6 +13,7 @@
 #include "game/audio/SFXLibrary.h"
 #include "game/audio/SFXPlayer.h"
 #include "game/core/CappedSum.h"
+#include "game/core/CoinLedger.h"
 #include "game/core/MyPlayerPrefs.h"
 #include "game/core/Settings.h"
 #include "game/meta/LocalTimeStamp.h"
@@ -111,9 +112,8 @@ void JarController::ShowTakePrizePanel(int kind) {
     }
     if (currReward.price > 0) PlayEffect(&SFXLibrary::buySFX);
     else ButtonSound::PlayYes();
-    const int left = CappedSum(balance, -std::max(currReward.price, INT_MIN + 1));
-    MyPlayerPrefs::SetValue(V::Balance, left);
-    if (lblBalance) lblBalance->SetText(std::to_string(left));
+    priceDue = std::max(currReward.price, 0);
+    if (lblBalance) lblBalance->SetText(std::to_string(CappedSum(balance, -priceDue)));
     reward = index;
 
     Show(btnOpenJar, true);
@@ -133,7 +133,7 @@ void JarController::OpenJar() {
     const int coins = currReward.coins < 0 ? engine::Random::Range(5, 11) : currReward.coins;
     int balance = 0;
     {
-        MyPlayerPrefs::Batch opening;
+        MyPlayerPrefs::Batch opening;  // the price, the prizes and the refill time land together
         if (reward == 0) {
             newJarTimer = std::chrono::floor<std::chrono::seconds>(engine::WallClock::Now()) + std::chrono::minutes(nextJarTime);
             MyPlayerPrefs::SetValue(V::NewJarTime, LocalTimeStamp::Format(newJarTimer));
@@ -141,8 +141,11 @@ void JarController::OpenJar() {
         }
         if (lives < kInfiniteLives)
             MyPlayerPrefs::SetValue(V::Lives, CappedSum(MyPlayerPrefs::GetValue(V::Lives, Settings::maxLives), lives));
-        balance = CappedSum(MyPlayerPrefs::GetValue(V::Balance, 0), coins);
+        const int before = MyPlayerPrefs::GetValue(V::Balance, 0);
+        balance = CappedSum(CappedSum(before, -priceDue), coins);
+        priceDue = 0;
         MyPlayerPrefs::SetValue(V::Balance, balance);
+        CoinLedger::Record("jar", static_cast<int64_t>(balance) - before);
     }
 
     if (lblCoinsPrize) lblCoinsPrize->SetText(Times(coins));

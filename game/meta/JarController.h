@@ -1,7 +1,7 @@
 #pragma once
 // The prize jar on the level map: jar kinds that pay lives and coins. Kind 0 is the free jar,
 // which refills an hour of wall-clock time after it was opened; the others cost coins. A jar
-// button shows its kind's panel (paying a price now); the panel's open button plays the jar's open
+// button shows its kind's panel (its price is paid when the jar opens); the panel's open button plays the jar's open
 // animation and credits the prize at once, and the panel closes when that animation ends. While
 // the free jar counts down, a rewarded video may open it early.
 //
@@ -77,5 +77,8 @@ private:
     int nextJarTime = 60;                                 // minutes
     bool jarAvaliable = true;
     JarReward currReward;
+    // The price of the jar in the panel, owed until it opens: it is paid in the opening's own
+    // transaction, so a game closed with the panel up has paid nothing.
+    int priceDue = 0;
     bool waitingForAd = false;
 };

@@ -10,6 +10,7 @@
 #include "game/audio/ButtonSound.h"
 #include "game/audio/MusicPlayer.h"
 #include "game/core/CappedSum.h"
+#include "game/core/CoinLedger.h"
 #include "game/core/MenuManager.h"
 #include "game/core/MyPlayerPrefs.h"
 #include "game/core/Settings.h"
@@ -42,12 +43,18 @@ std::vector<LevelIcon*> LevelSelect::Icons() const {
 void LevelSelect::Start() {
     {
         MyPlayerPrefs::Batch refund;  // paid once: the coins and the cleared refund land together
-        MyPlayerPrefs::SetValue(V::Balance, CappedSum(MyPlayerPrefs::GetValue(V::Balance, 0), MyPlayerPrefs::GetValue(V::ReturnMoney, 0)));
+        const int balance = MyPlayerPrefs::GetValue(V::Balance, 0);
+        const int held = MyPlayerPrefs::GetValue(V::ReturnMoney, 0);
+        MyPlayerPrefs::SetValue(V::Balance, CappedSum(balance, held));
         MyPlayerPrefs::SetValue(V::ReturnMoney, 0);
+        CoinLedger::Record("refund", static_cast<int64_t>(CappedSum(balance, held)) - balance, -static_cast<int64_t>(held));
     }
     if (Settings::isDebugBuild) {
+        MyPlayerPrefs::Batch grant;
+        const int balance = MyPlayerPrefs::GetValue(V::Balance, 0);
         MyPlayerPrefs::SetValue(V::Lives, kDebugGrant);
         MyPlayerPrefs::SetValue(V::Balance, kDebugGrant);
+        CoinLedger::Record("debug grant", static_cast<int64_t>(kDebugGrant) - balance);
     }
     LivesRecoverer::Instance();
 

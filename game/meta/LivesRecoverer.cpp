@@ -94,14 +94,19 @@ engine::Routine LivesRecoverer::Job() {
             credited = periods < static_cast<double>(missing) ? static_cast<int64_t>(periods) : missing;
             elapsed = static_cast<float>(static_cast<double>(elapsed) - static_cast<double>(credited) * nextLiveTime);
         }
-        if (credited > 0) {
-            // A new period starts now; the part of elapsed beyond whole periods is not carried.
-            liveTimer = now;
-            StoreTimer();
+        {
+            // The credited lives and the new period's stamp land together: a stamp kept without
+            // its lives would lose them, lives kept without the stamp would be credited twice.
+            MyPlayerPrefs::Batch credit;
+            if (credited > 0) {
+                // A new period starts now; the part of elapsed beyond whole periods is not carried.
+                liveTimer = now;
+                StoreTimer();
+            }
+            lives = static_cast<int>(std::min<int64_t>(lives + credited, Settings::maxLives));
+            timeToNextLive = lives >= Settings::maxLives ? -1 : nextLiveTime - elapsed;
+            MyPlayerPrefs::SetValue(V::Lives, lives);
         }
-        lives = static_cast<int>(std::min<int64_t>(lives + credited, Settings::maxLives));
-        timeToNextLive = lives >= Settings::maxLives ? -1 : nextLiveTime - elapsed;
-        MyPlayerPrefs::SetValue(V::Lives, lives);
 
         // Just refilled: full lives are watched every frame, so the stamp goes on the next one.
         if (lives >= Settings::maxLives) co_await engine::NextFrame{};

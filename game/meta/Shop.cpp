@@ -9,6 +9,7 @@
 #include "game/audio/SFXLibrary.h"
 #include "game/audio/SFXPlayer.h"
 #include "game/core/CappedSum.h"
+#include "game/core/CoinLedger.h"
 #include "game/core/MyPlayerPrefs.h"
 #include "game/play/GameController.h"
 
@@ -113,7 +114,9 @@ void Shop::SelectSkin(int slotId) {
         } else {
             {
                 MyPlayerPrefs::Batch purchase;
-                MyPlayerPrefs::SetValue(V::Balance, CappedSum(balance, -std::max(price, INT_MIN + 1)));
+                const int left = CappedSum(balance, -std::max(price, INT_MIN + 1));
+                MyPlayerPrefs::SetValue(V::Balance, left);
+                CoinLedger::Record("skin", static_cast<int64_t>(left) - balance);
                 MyPlayerPrefs::SetValue(V::IsSkinOpened, true, Id(s));
                 MyPlayerPrefs::SetValue(V::SelectedSkin, s);
             }

@@ -15,6 +15,7 @@
 #include "game/audio/SFXLibrary.h"
 #include "game/audio/SFXPlayer.h"
 #include "game/core/CappedSum.h"
+#include "game/core/CoinLedger.h"
 #include "game/core/GameSettings.h"
 #include "game/core/MyPlayerPrefs.h"
 #include "game/core/SceneLoader.h"
@@ -113,7 +114,12 @@ void GameController::LetsWorm() {
         scaledTime_ = true;
     }
     if (tank) tank->Run();
-    MyPlayerPrefs::SetValue(V::ReturnMoney, 0);  // boosters bought so far are spent now
+    {
+        MyPlayerPrefs::Batch spent;  // boosters bought so far are spent now
+        const int held = MyPlayerPrefs::GetValue(V::ReturnMoney, 0);
+        MyPlayerPrefs::SetValue(V::ReturnMoney, 0);
+        CoinLedger::Record("boosters spent", 0, -static_cast<int64_t>(held));
+    }
     if (blackPanel) blackPanel->SetActive(false);
 }
 
@@ -137,11 +143,23 @@ void GameController::LeaveAttempt(Leave where) {
     boughtForAttempt_ = 0;
     playing = false;
     if (where == Leave::Map) {
-        MyPlayerPrefs::SetValue(V::ReturnMoney, MyPlayerPrefs::GetValue(V::ReturnMoney, 0) + refund);
+        {
+            MyPlayerPrefs::Batch held;  // the map pays it back
+            const int before = MyPlayerPrefs::GetValue(V::ReturnMoney, 0);
+            const int after = CappedSum(before, refund);
+            MyPlayerPrefs::SetValue(V::ReturnMoney, after);
+            CoinLedger::Record("pause refund held", 0, static_cast<int64_t>(after) - before);
+        }
         MainMenu();
         return;
     }
-    if (refund > 0) MyPlayerPrefs::SetValue(V::Balance, CappedSum(MyPlayerPrefs::GetValue(V::Balance, 0), refund));
+    if (refund > 0) {
+        MyPlayerPrefs::Batch paid;
+        const int before = MyPlayerPrefs::GetValue(V::Balance, 0);
+        const int after = CappedSum(before, refund);
+        MyPlayerPrefs::SetValue(V::Balance, after);
+        CoinLedger::Record("pause refund", static_cast<int64_t>(after) - before);
+    }
     Restart();
 }
 
@@ -191,7 +209,9 @@ void GameController::Finish() {
             MyPlayerPrefs::SetValue(V::IsLevelWStar, true, LevelKey());
             if (prevBestTime < 0 || prevBestTime > starTime) reward = data ? data->reward : 0;
         }
-        MyPlayerPrefs::SetValue(V::Balance, CappedSum(MyPlayerPrefs::GetValue(V::Balance, 0), reward));
+        const int balance = MyPlayerPrefs::GetValue(V::Balance, 0);
+        MyPlayerPrefs::SetValue(V::Balance, CappedSum(balance, reward));
+        CoinLedger::Record("finish", static_cast<int64_t>(CappedSum(balance, reward)) - balance);
     }
 
     OffersOnFinish(wasPassed);
@@ -245,7 +265,9 @@ void GameController::Shield() {
     if (!worm || !Buy(Settings::shieldPrice, worm->withShield, btnShield.get())) return;
     worm->Shield(true);
     if (btnShield) btnShield->SetActive(false);
-    MyPlayerPrefs::SetValue(V::ReturnMoney, MyPlayerPrefs::GetValue(V::ReturnMoney, 0) + Settings::shieldPrice);
+    const int held = MyPlayerPrefs::GetValue(V::ReturnMoney, 0);
+    MyPlayerPrefs::SetValue(V::ReturnMoney, CappedSum(held, Settings::shieldPrice));
+    CoinLedger::Record("shield", -Settings::shieldPrice, static_cast<int64_t>(CappedSum(held, Settings::shieldPrice)) - held);
 }
 
 void GameController::Tank() {
@@ -253,7 +275,9 @@ void GameController::Tank() {
     if (!tank || !Buy(Settings::tankPrice, tank->gameObject()->activeSelf(), btnTank.get())) return;
     tank->Apply();
     if (btnTank) btnTank->SetActive(false);
-    MyPlayerPrefs::SetValue(V::ReturnMoney, MyPlayerPrefs::GetValue(V::ReturnMoney, 0) + Settings::tankPrice);
+    const int held = MyPlayerPrefs::GetValue(V::ReturnMoney, 0);
+    MyPlayerPrefs::SetValue(V::ReturnMoney, CappedSum(held, Settings::tankPrice));
+    CoinLedger::Record("tank", -Settings::tankPrice, static_cast<int64_t>(CappedSum(held, Settings::tankPrice)) - held);
 }
 
 void GameController::ApplySkin(const Shop::Skin* skin) {

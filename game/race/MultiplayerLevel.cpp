@@ -10,6 +10,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/audio/MusicPlayer.h"
 #include "game/core/CappedSum.h"
+#include "game/core/CoinLedger.h"
 #include "game/core/MyPlayerPrefs.h"
 #include "game/core/SceneLoader.h"
 #include "game/core/Settings.h"
@@ -33,8 +34,11 @@ void PlaceX(engine::Transform& t, float x) {
     t.SetPosition(p);
 }
 
-void AddBalance(int coins) {
-    MyPlayerPrefs::SetValue(V::Balance, CappedSum(MyPlayerPrefs::GetValue(V::Balance, 0), coins));
+void AddBalance(int coins, std::string_view step) {
+    MyPlayerPrefs::Batch reward;
+    const int balance = MyPlayerPrefs::GetValue(V::Balance, 0);
+    MyPlayerPrefs::SetValue(V::Balance, CappedSum(balance, coins));
+    CoinLedger::Record(step, static_cast<int64_t>(CappedSum(balance, coins)) - balance);
 }
 
 void Show(const engine::Ref<engine::GameObject>& o, bool on) {
@@ -179,7 +183,7 @@ void MultiplayerLevel::WormFinished(Worm* worm) {
             Show(btnX2, true);
             Show(lblCongrats, true);
             Show(lblNextTimeLucky, false);
-            AddBalance(Settings::multiplayerReward);
+            AddBalance(Settings::multiplayerReward, "race won");
         } else {
             SetText(lblCongrats, "You lose!");
             Show(lblPrize, false);
@@ -252,6 +256,6 @@ void MultiplayerLevel::X2() {
         SetText(self->lblPrize2, Prize(2 * Settings::multiplayerReward));
         Show(self->lblPrize2, true);
         Show(self->btnX2, false);
-        AddBalance(Settings::multiplayerReward);
+        AddBalance(Settings::multiplayerReward, "race reward doubled");
     });
 }

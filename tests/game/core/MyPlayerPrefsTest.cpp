@@ -9,6 +9,7 @@
 
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/core/CoinLedger.h"
 #include "tests/engine/platform/TempFolder.h"
 
 using V = MyPlayerPrefs::Variables;
@@ -226,4 +227,35 @@ TEST_F(MyPlayerPrefsTest, ABatchSavesItsValuesTogetherWhenTheOutermostScopeEnds)
     // Outside a batch each write is saved at once again.
     MyPlayerPrefs::SetValue(V::Balance, 7);
     EXPECT_EQ(OnDisk(file, "StoredBalance"), "7");
+}
+
+// The soak's coin ledger lands in the same transaction as the change it records, and only inside
+// a batch; off, it writes nothing.
+TEST_F(MyPlayerPrefsTest, TheCoinLedgerRecordsInTheBatchOfItsChange) {
+    const auto file = tmp / "prefs.db";
+    EXPECT_THROW(CoinLedger::Record("outside", 5), std::logic_error);
+    {
+        MyPlayerPrefs::Batch off;
+        CoinLedger::Record("off", 5);
+    }
+    EXPECT_FALSE(store->HasKey(CoinLedger::kBalanceKey));
+
+    CoinLedger::Enable(true);
+    {
+        MyPlayerPrefs::Batch purchase;
+        MyPlayerPrefs::SetValue(V::Balance, 50);
+        MyPlayerPrefs::SetValue(V::ReturnMoney, 50);
+        CoinLedger::Record("shield", -50, 50);
+        CoinLedger::Record("finish", 100);
+        EXPECT_EQ(OnDisk(file, CoinLedger::kBalanceKey), "");
+    }
+    CoinLedger::Enable(false);
+    EXPECT_EQ(OnDisk(file, CoinLedger::kBalanceKey), "50");
+    EXPECT_EQ(OnDisk(file, CoinLedger::kReturnMoneyKey), "50");
+    EXPECT_EQ(OnDisk(file, CoinLedger::kLastKey), "finish");
+    Reopen();
+    const CoinLedger::Totals t = CoinLedger::Read();
+    EXPECT_EQ(t.balance, 50);
+    EXPECT_EQ(t.returnMoney, 50);
+    EXPECT_EQ(t.entries, 2);
 }

@@ -8,6 +8,7 @@
 
 #include "engine/anim/AnimationLibrary.h"
 #include "engine/core/Random.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "game/core/MyPlayerPrefs.h"
 #include "game/meta/LocalTimeStamp.h"
 #include "tests/game/meta/MetaWorld.h"
@@ -282,9 +283,13 @@ TEST(JarController, APaidJarTakesItsPriceAndLeavesTheFreeCountdownAlone) {
     MyPlayerPrefs::SetValue(V::Balance, 50);
     r.jar->ShowTakePrizePanel(1);
     EXPECT_EQ(MetaWorld::LastSound(), "buy");
-    EXPECT_EQ(r.Balance(), 0);  // taken before the jar opens
+    EXPECT_EQ(r.jar->lblBalance->text(), "0");
+    EXPECT_EQ(r.Balance(), 50);  // owed until the jar opens: a game closed now has paid nothing
     EXPECT_EQ(r.jar->jar->lastAnimationName(), "stand_gold");
+    engine::PlayerPrefs& store = engine::PlayerPrefs::Instance();
+    const int commits = store.Commits();
     r.jar->OpenJar();
+    EXPECT_EQ(store.Commits() - commits, 1);  // the price and the prize together
     EXPECT_EQ(r.Balance(), 20);
     EXPECT_EQ(MyPlayerPrefs::Peek(V::NewJarTime).stored, refill);
     EXPECT_EQ(MyPlayerPrefs::Peek(V::IsJarAvaliable).stored, "0");

@@ -122,6 +122,20 @@ TEST_F(LivesRecovererTest, CreditsTheTimeTheGameWasClosed) {
     }
 }
 
+// The credited lives and the new period's stamp are one commit: a kill between them would either
+// lose the lives (stamp kept) or credit them again at the next start (lives kept, stamp old).
+TEST_F(LivesRecovererTest, ACreditAndItsNewStampAreOneCommit) {
+    MyPlayerPrefs::SetValue(V::Lives, 20);
+    MyPlayerPrefs::SetValue(V::LastTimeStamp, LocalTimeStamp::Format(engine::WallClock::Now() - 250s));
+    const int before = store->Commits();
+    Launch();
+    EXPECT_EQ(recoverer->lives, 22);
+    EXPECT_EQ(store->Commits() - before, 1);
+    Close();
+    EXPECT_EQ(StoredLives(), "22");
+    EXPECT_EQ(Stamp(), NowText());
+}
+
 TEST_F(LivesRecovererTest, CountAboveTheMaximumStaysAndKeepsNoStamp) {
     MyPlayerPrefs::SetValue(V::Lives, 35);
     MyPlayerPrefs::SetValue(V::LastTimeStamp, LocalTimeStamp::Format(engine::WallClock::Now() - 1h));
