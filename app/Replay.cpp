@@ -137,7 +137,7 @@ std::variant<Replay, std::string> Replay::Parse(const std::string& text, const s
             if (w.size() != 4 || !ParseNumber(w[1], count) || count == 0 || !ParseNumber(w[2], pose.x) ||
                 (w[3] != "0" && w[3] != "1"))
                 return fail("pose: expected a count, an x and 0 or 1");
-            if (r.poses.size() + count > Ghost::kMaxPoses) return fail("too many poses");
+            if (r.poses.size() + count > kMaxGhostPoses) return fail("too many poses");
             pose.bent = w[3] == "1";
             r.poses.insert(r.poses.end(), count, pose);
         } else if (what == "mouse" || what == "touch" || what == "key") {

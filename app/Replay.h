@@ -22,7 +22,7 @@
 #include <variant>
 #include <vector>
 
-#include "game/play/Ghost.h"
+#include "game/play/GhostTrack.h"
 
 namespace inchworm {
 

@@ -10,6 +10,7 @@ packages=(
   fonts-dejavu-core libegl-mesa0 libgl1-mesa-dri
   libboost-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev wrk
+  clang-16 libclang-rt-16-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <random>
 
-#include "server/PostgresLeaderboardStore.h"
-#include "server/SqliteLeaderboardStore.h"
 #include "server/TextRules.h"
 
 namespace services {
@@ -36,13 +34,6 @@ std::size_t CountUtf8(std::string_view text) {
 }
 
 }  // namespace
-
-bool IsPostgresAddress(std::string_view db) { return db.starts_with("postgresql://") || db.starts_with("postgres://"); }
-
-std::unique_ptr<LeaderboardStore> OpenLeaderboardStore(const std::string& db, int connections) {
-  if (IsPostgresAddress(db)) return std::make_unique<PostgresLeaderboardStore>(db, connections);
-  return std::make_unique<SqliteLeaderboardStore>(db);
-}
 
 std::string NameVariant(std::string_view name, int attempt) {
   const int digits = attempt < 16 ? 4 : attempt < 32 ? 6 : 9;

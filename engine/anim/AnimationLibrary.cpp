@@ -91,7 +91,10 @@ public:
         return s;
     }
 
-    static std::string Join(const std::string& field, const std::string& key) { return field.empty() ? key : field + "." + key; }
+    static std::string Join(const std::string& field, const std::string& key) {
+        const std::string shown = JsonKeyShown(key);
+        return field.empty() ? shown : field + "." + shown;
+    }
     static std::string At(const std::string& field, size_t i) { return field + "[" + std::to_string(i) + "]"; }
 
     AnimationSet::Track ReadTrack(const Json& j, const std::string& field, float duration) const {

@@ -73,7 +73,7 @@ private:
                 path += ']';
             } else if (!f.key.empty()) {
                 if (!path.empty()) path += ".";
-                path += f.key;
+                path += JsonKeyShown(f.key);
             }
         }
         return path;
@@ -84,6 +84,29 @@ private:
 };
 
 }  // namespace
+
+std::string JsonKeyShown(std::string_view key) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string shown;
+    for (const char c : key.substr(0, kMaxKeyShown)) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\n': shown += "\\n"; break;
+        case '\r': shown += "\\r"; break;
+        case '\t': shown += "\\t"; break;
+        default:
+            if (u < 0x20 || u == 0x7f) {
+                shown += "\\u00";
+                shown += kHex[u >> 4];
+                shown += kHex[u & 15];
+            } else {
+                shown += c;
+            }
+        }
+    }
+    if (key.size() > kMaxKeyShown) shown += "...";
+    return shown;
+}
 
 std::optional<JsonFault> FindJsonFault(std::string_view text, std::size_t maxDepth) {
     PathTracker tracker(maxDepth);

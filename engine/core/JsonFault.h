@@ -14,6 +14,11 @@ struct JsonFault {
     std::string detail;  // "number overflow parsing '1e400'", "syntax error ..."
 };
 
+// A member name as a piece of a field path: control characters escaped as JSON writes them and at
+// most kMaxKeyShown bytes, so a hostile key can neither break a one-line message nor flood it.
+inline constexpr std::size_t kMaxKeyShown = 64;
+std::string JsonKeyShown(std::string_view key);
+
 // Parses text once more with a path-tracking reader; nothing when the text is valid JSON. Nesting
 // deeper than maxDepth is a fault too, so hostile text cannot exhaust the stack.
 std::optional<JsonFault> FindJsonFault(std::string_view text, std::size_t maxDepth = 64);

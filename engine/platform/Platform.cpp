@@ -1,6 +1,5 @@
 #include "engine/platform/Platform.h"
 
-#include <SDL.h>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -84,13 +83,6 @@ long Platform::ProcessResidentMB() {
     long long size = 0, resident = 0;
     if (!(statm >> size >> resident)) return 0;
     return static_cast<long>(resident * PageSizeBytes() / (1024 * 1024));
-}
-
-void Platform::SetScreenSleep(bool allowed) {
-    if (allowed)
-        SDL_EnableScreenSaver();
-    else
-        SDL_DisableScreenSaver();
 }
 
 int Platform::OpenLogFile(const std::filesystem::path& dataDir) {

@@ -29,7 +29,7 @@ public:
     // Physical memory of the machine and resident memory of this process, in MiB (0 if unknown).
     static long SystemMemoryMB();
     static long ProcessResidentMB();
-    // Whether the screen may blank and sleep while the game runs.
+    // Whether the screen may blank and sleep while the game runs (in engine_platform, over SDL).
     static void SetScreenSleep(bool allowed);
 
     // --- Engine log ---

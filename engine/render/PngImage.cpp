@@ -1,7 +1,6 @@
 #include "engine/render/PngImage.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+#include <png.h>
 
 #include <cstring>
 
@@ -27,24 +26,25 @@ std::optional<PngImage> PngImage::Decode(std::span<const uint8_t> bytes, std::st
     if (w == 0 || h == 0 || w > static_cast<uint32_t>(maxSide) || h > static_cast<uint32_t>(maxSide))
         return fail("PNG of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is outside 1.." + std::to_string(maxSide));
 
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) return fail(SDL_GetError());
-    SDL_Surface* loaded = IMG_LoadPNG_RW(rw);
-    SDL_RWclose(rw);
-    if (!loaded) return fail(std::string("PNG cannot be decoded: ") + IMG_GetError());
-    SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!surface) return fail(SDL_GetError());
-
+    // libpng's simplified reader: every fault comes back as a message, never a jump out of here.
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        return fail(std::string("PNG cannot be decoded: ") + image.message);
+    if (image.width != w || image.height != h) {
+        png_image_free(&image);
+        return fail("PNG cannot be decoded: its header is not what it says");
+    }
+    image.format = PNG_FORMAT_RGBA;
     PngImage out;
-    out.width = surface->w;
-    out.height = surface->h;
-    out.rgba.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
-    for (int y = 0; y < out.height; ++y)
-        std::memcpy(out.rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(out.width) * 4,
-                    static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch),
-                    static_cast<size_t>(out.width) * 4);
-    SDL_FreeSurface(surface);
+    out.width = static_cast<int>(w);
+    out.height = static_cast<int>(h);
+    out.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
+        const std::string why = image.message;
+        png_image_free(&image);
+        return fail("PNG cannot be decoded: " + why);
+    }
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextEdit.h"
 
 namespace engine::ui {
 
@@ -27,9 +28,9 @@ public:
     Event<const std::string&> onValueChanged;
     Event<const std::string&> onEndEdit;
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return edit_.text(); }
     void SetText(std::string_view utf8);  // cut to the limit; raises onValueChanged when it changed
-    int caretPosition() const { return caret_; }
+    int caretPosition() const { return edit_.caret(); }
     void SetCaretPosition(int chars);
     void MoveTextEnd();
     bool isFocused() const { return focus_.on; }
@@ -43,7 +44,6 @@ public:
     void OnDisable() override;
 
 private:
-    void Insert(char32_t c);
     void Changed();
     void ShowText();
     // Focus belongs to the live field, never to a copy of it.
@@ -53,9 +53,7 @@ private:
         Focus(const Focus&) {}
         Focus& operator=(const Focus&) { return *this; }
     };
-    std::u32string chars_;
-    std::string text_;
-    int caret_ = 0;
+    TextEdit edit_;  // its characterLimit follows characterLimit at every edit
     Focus focus_;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/net/HttpWait.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/leaderboard/LeaderBoard.h"
+#include "game/leaderboard/LeaderboardAnswers.h"
 #include "game/leaderboard/ProtocolAddress.h"
 
 namespace leaderboard {
@@ -62,13 +63,11 @@ engine::Routine BestPlayers::ShowRoutine() {
         SetYourPlace("Connection problem");
         co_return;
     }
-    const std::vector<std::string> lines = SplitAnswer(top->text(), '\n');
-    const size_t rows = useMulti ? multiPlaces.size() : places.size();
-    for (size_t i = 0; i < rows && i < lines.size(); ++i) {
-        const std::vector<std::string> fields = SplitAnswer(lines[i], ';');
+    const std::vector<BestRow> rows = TopRows(top->text(), useMulti ? multiPlaces.size() : places.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
         const std::string number = std::to_string(i + 1) + ".";
-        if (useMulti) multiPlaces[i].SetText(number, fields[0], fields.size() > 1 ? fields[1] : "");
-        else Set(places[i], std::to_string(i + 1) + ". " + fields[0] + "\t\t" + (fields.size() > 1 ? fields[1] : ""));
+        if (useMulti) multiPlaces[i].SetText(number, rows[i].name, rows[i].score);
+        else Set(places[i], number + " " + rows[i].name + "\t\t" + rows[i].score);
     }
 
     const std::string name = engine::PlayerPrefs::Instance().GetString(LeaderBoard::kNickname);
@@ -78,9 +77,9 @@ engine::Routine BestPlayers::ShowRoutine() {
         SetYourPlace("Connection problem");
         co_return;
     }
-    const std::vector<std::string> fields = SplitAnswer(rating->text(), ';');
-    if (fields.size() < 2) SetYourPlace("Server error");
-    else SetYourPlace(fields[0] + ". " + name + "\t\t" + fields[1]);
+    const std::optional<RatingPlace> place = ParseRating(rating->text());
+    if (!place) SetYourPlace("Server error");
+    else SetYourPlace(place->place + ". " + ShownText(name, kMaxNicknameChars) + "\t\t" + place->score);
 }
 
 void BestPlayers::ParseChilds() {

@@ -1,7 +1,6 @@
 #include "game/leaderboard/LeaderBoard.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -10,6 +9,8 @@
 #include "engine/net/HttpWait.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/GameSettings.h"
+#include "game/leaderboard/LeaderboardAnswers.h"
+#include "game/leaderboard/NickRules.h"
 
 namespace leaderboard {
 
@@ -25,21 +26,12 @@ std::string FirstField(const std::string& line) { return line.substr(0, line.fin
 // The server's names run longer than a field may take: a field showing the stored name cut to
 // its limit holds no new name.
 bool Renamed(const NickInputField& field, const std::string& stored) {
-    return field.value != stored && field.value != CodePointPrefix(stored, field.maxChars);
+    return field.value != stored && field.value != nick::Fitted(stored, field.maxChars);
 }
 
 std::string StoredNickname() { return engine::PlayerPrefs::Instance().GetString(LeaderBoard::kNickname); }
 
 }  // namespace
-
-int ParseScore(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() && !text.empty() ? value : 0;
-}
 
 void LeaderBoard::Awake() {
     if (instance && instance != this) {
@@ -226,17 +218,7 @@ engine::Routine LeaderBoard::RandomPlayers(int count) {
         for (int i = 0; i < count; ++i) players.push_back(LocalNick());
         co_return;
     }
-    std::vector<std::string> lines = SplitAnswer(req->text(), '\n');
-    for (int taken = 0; taken < count && !lines.empty(); ++taken) {
-        const std::string line = lines.front();
-        lines.erase(lines.begin());
-        if (line.empty()) {
-            if (auto next = std::find(lines.begin(), lines.end(), std::string()); next != lines.end()) lines.erase(next);
-            continue;
-        }
-        const std::string name = FirstField(line);
-        if (IsNicknameAnswer(name)) players.push_back(name);
-    }
+    players = RandomPlayerNames(req->text(), count);
 }
 
 std::string LeaderBoard::GetRandomName(bool remove) {

@@ -20,6 +20,7 @@
 #include "engine/net/HttpRequest.h"
 #include "engine/ui/Text.h"
 #include "game/leaderboard/NickDB.h"
+#include "game/leaderboard/LeaderboardAnswers.h"
 #include "game/leaderboard/NickInputField.h"
 #include "game/leaderboard/ProtocolAddress.h"
 #include "game/leaderboard/UserNameValidator.h"
@@ -79,8 +80,5 @@ private:
 
     engine::RoutineHandle search_;
 };
-
-// A decimal integer with an optional sign, blanks around it allowed; 0 for anything else.
-int ParseScore(std::string_view text);
 
 }  // namespace leaderboard

@@ -1,7 +1,7 @@
 #include "game/leaderboard/NickInputField.h"
 
 #include "engine/core/Log.h"
-#include "game/leaderboard/ProtocolAddress.h"
+#include "game/leaderboard/NickRules.h"
 #include "game/leaderboard/UserNameValidator.h"
 
 namespace leaderboard {
@@ -24,7 +24,7 @@ void NickInputField::Start() {
         input->onValidateInput = [this](const std::string& text, int index, char32_t c) { return OnValidateInput(text, index, c); };
         input->onValueChanged.AddListener(this, &NickInputField::OnValueChanged);
         input->onEndEdit.AddListener(this, &NickInputField::OnEndEdit);
-        input->characterLimit = maxChars + 1;
+        input->characterLimit = nick::InputLimit(maxChars);
     }
 }
 
@@ -45,7 +45,7 @@ void NickInputField::ShowDisplayedText(bool on) {
 }
 
 char32_t NickInputField::OnValidateInput(const std::string&, int index, char32_t c) {
-    if (index == maxChars) {
+    if (nick::Overflows(index, maxChars)) {
         ShowDisplayedText(false);
         ShowCaution(TooLongText());
         tooLongVal_ = true;
@@ -54,7 +54,7 @@ char32_t NickInputField::OnValidateInput(const std::string&, int index, char32_t
 }
 
 void NickInputField::OnValueChanged(const std::string& text) {
-    if (CodePointCount(text) > maxChars) {
+    if (!nick::Accepts(text, maxChars)) {
         ShowDisplayedText(false);
         ShowCaution(TooLongText());
         return;
@@ -80,7 +80,7 @@ void NickInputField::OnEndEdit(const std::string&) {
 }
 
 void NickInputField::SetVal(std::string_view text) {
-    value = CodePointPrefix(text, maxChars);
+    value = nick::Fitted(text, maxChars);
     if (engine::ui::InputField* input = inpField.get()) {
         input->SetText(value);
         input->MoveTextEnd();

@@ -93,6 +93,27 @@ bool IsNicknameAnswer(std::string_view answer) {
     return chars <= kMaxNicknameChars;
 }
 
+std::string ShownText(std::string_view text, int maxChars) {
+    std::string shown;
+    int chars = 0;
+    for (size_t i = 0; i < text.size() && chars < maxChars;) {
+        char32_t cp = 0;
+        const int len = SequenceAt(text, i, cp);
+        if (len == 0) {
+            shown += "\xEF\xBF\xBD";
+            ++i;
+            ++chars;
+            continue;
+        }
+        if (cp >= 0x20 && !(cp >= 0x7F && cp < 0xA0)) {
+            shown.append(text.substr(i, static_cast<size_t>(len)));
+            ++chars;
+        }
+        i += static_cast<size_t>(len);
+    }
+    return shown;
+}
+
 std::vector<std::string> SplitAnswer(std::string_view text, char separator) {
     std::vector<std::string> out;
     size_t start = 0;

@@ -43,6 +43,10 @@ int CodePointCount(std::string_view utf8);
 // The first `chars` characters, cut on a character boundary.
 std::string CodePointPrefix(std::string_view utf8, int chars);
 
+// The text of an answer as a label shows it: control characters dropped, a byte that starts no
+// valid UTF-8 sequence shown as U+FFFD, cut to `maxChars` characters.
+std::string ShownText(std::string_view text, int maxChars);
+
 // A piece of an answer split at `separator` ("line" at '\n', "field" at ';'); empty pieces kept.
 std::vector<std::string> SplitAnswer(std::string_view text, char separator);
 

@@ -42,7 +42,8 @@ struct ReadFailure {
 };
 
 std::string Join(const std::string& path, std::string_view key) {
-    return path.empty() ? std::string(key) : path + "." + std::string(key);
+    const std::string shown = engine::JsonKeyShown(key);
+    return path.empty() ? shown : path + "." + shown;
 }
 
 std::string Index(const std::string& path, std::size_t i) { return path + "[" + std::to_string(i) + "]"; }

@@ -9,21 +9,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/play/GhostTrack.h"
 
 class GameController;
-
-struct GhostPose {
-    float x = 0;
-    bool bent = false;
-    bool operator==(const GhostPose&) const = default;
-};
-using GhostTrack = std::vector<GhostPose>;
 
 class Ghost : public engine::Component {
 public:
     static constexpr float kAlpha = 0.4f;
-    // Fixed steps a track holds at most: ten minutes of play.
-    static constexpr size_t kMaxPoses = 30'000;
+    static constexpr size_t kMaxPoses = kMaxGhostPoses;
 
     static inline Ghost* instance = nullptr;
 

@@ -1,6 +1,7 @@
-// Replays every input kept in tests/fuzz/regressions/<parser>/ through its parser: each must be
-// refused with one clear error, never crash, hang or throw past the parser. A fault found by
-// fuzzing is kept there once fixed, so it stays fixed in the ordinary build.
+// Replays every input kept in tests/fuzz/regressions/<name>/: through the fuzz check of that name
+// (the same invariants the clang fuzz targets hold), and, for the designer file parsers, as input
+// that must be refused with one clear error, never crash, hang or throw past the parser. A fault
+// found by fuzzing is kept there once fixed, so it stays fixed in the ordinary build.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "engine/audio/SynthPresets.h"
 #include "game/level/LevelFile.h"
 #include "game/obstacles/VariantFile.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -72,13 +74,42 @@ const std::map<std::string, Refusal>& Parsers() {
     return parsers;
 }
 
-TEST(FuzzRegressions, EveryKeptInputIsRefusedWithOneLineNamingTheFile) {
-    const fs::path root = fs::path(INCHWORM_SOURCE_DIR) / "tests" / "fuzz" / "regressions";
+const fs::path& Root() {
+    static const fs::path root = fs::path(INCHWORM_SOURCE_DIR) / "tests" / "fuzz" / "regressions";
+    return root;
+}
+
+TEST(FuzzRegressions, EveryKeptInputHoldsItsFuzzCheck) {
+    engine::Log::SetStderr(false);
+    fuzz::ThrowOnBrokenRule() = true;
     int replayed = 0;
-    for (const auto& folder : fs::directory_iterator(root)) {
+    for (const auto& folder : fs::directory_iterator(Root())) {
+        const std::string name = folder.path().filename().string();
+        const auto check = fuzz::Checks().find(name);
+        if (check == fuzz::Checks().end()) {
+            EXPECT_TRUE(Parsers().count(name)) << "neither a fuzz check nor a parser for regressions/" << name;
+            continue;
+        }
+        for (const auto& file : fs::directory_iterator(folder.path())) {
+            SCOPED_TRACE(name + "/" + file.path().filename().string());
+            try {
+                check->second(Read(file.path()));
+            } catch (const fuzz::InvariantBroken& e) {
+                ADD_FAILURE() << e.what();
+            }
+            ++replayed;
+        }
+    }
+    fuzz::ThrowOnBrokenRule() = false;
+    EXPECT_GT(replayed, 0);
+}
+
+TEST(FuzzRegressions, EveryKeptDesignerFileIsRefusedWithOneLineNamingTheFile) {
+    int replayed = 0;
+    for (const auto& folder : fs::directory_iterator(Root())) {
         const std::string parser = folder.path().filename().string();
         const auto it = Parsers().find(parser);
-        ASSERT_NE(it, Parsers().end()) << "no parser for regressions/" << parser;
+        if (it == Parsers().end()) continue;
         for (const auto& file : fs::directory_iterator(folder.path())) {
             const std::string name = file.path().filename().string();
             SCOPED_TRACE(parser + "/" + name);
