@@ -10,24 +10,12 @@
 #include <chrono>
 #include <fstream>
 
+#include "Loopback.h"
 #include "ServicesFixture.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-int Connect(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<std::uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 bool SendAll(int fd, const std::string& data) {
   return ::send(fd, data.data(), data.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(data.size());
@@ -160,7 +148,7 @@ TEST_F(Connections, AThousandOpenConnectionsAreEachAnswered) {
   ASSERT_EQ(Call("set_score", {{"name", "Ann"}, {"count", "42"}}).body, "0");
   std::vector<int> fds;
   for (rlim_t i = 0; i < kConnections; ++i) {
-    const int fd = Connect(port);
+    const int fd = server_test::ConnectLoopback(port);
     ASSERT_GE(fd, 0) << "connection " << i;
     fds.push_back(fd);
   }
@@ -209,8 +197,8 @@ TEST_F(Connections, IdleAndUnfinishedRequestsAreCutOff) {
   config.idleTimeout = std::chrono::milliseconds(300);
   config.readTimeout = std::chrono::milliseconds(300);
   Start();
-  const int idle = Connect(port);
-  const int slow = Connect(port);
+  const int idle = server_test::ConnectLoopback(port);
+  const int slow = server_test::ConnectLoopback(port);
   ASSERT_GE(idle, 0);
   ASSERT_GE(slow, 0);
   ASSERT_TRUE(SendAll(slow, "GET /multiplayer/multiLeaderboard.php?action=top10&game=G HTTP/1.1\r\nHo"));
@@ -237,7 +225,7 @@ TEST_F(Connections, FloodsAreRefusedEarly) {
   const std::string target = "/multiplayer/multiLeaderboard.php?action=top10&game=G";
   const long before = ResidentBytes();
   {
-    const int fd = Connect(port);
+    const int fd = server_test::ConnectLoopback(port);
     ASSERT_GE(fd, 0);
     const std::string chunk = "100000\r\n" + std::string(1 << 20, 'x') + "\r\n";  // 1 MiB each
     const Flooded f = Flood(fd, "POST " + target + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n", chunk, 300);
@@ -246,7 +234,7 @@ TEST_F(Connections, FloodsAreRefusedEarly) {
     EXPECT_LT(f.sent, 32u << 20);  // what the kernel buffers took, not 300 MiB
   }
   {
-    const int fd = Connect(port);
+    const int fd = server_test::ConnectLoopback(port);
     ASSERT_GE(fd, 0);
     std::string lines;
     for (int i = 0; i < 1000; ++i) lines += "X-Filler: " + std::to_string(i) + "\r\n";  // 200 sends: 200,000 lines
@@ -257,7 +245,7 @@ TEST_F(Connections, FloodsAreRefusedEarly) {
   }
   {
     // Many short fields within the size limit are refused by their count.
-    const int fd = Connect(port);
+    const int fd = server_test::ConnectLoopback(port);
     ASSERT_GE(fd, 0);
     std::string lines;
     for (int i = 0; i < 1000; ++i) lines += "a:\r\n";
@@ -267,7 +255,7 @@ TEST_F(Connections, FloodsAreRefusedEarly) {
   }
   {
     // A GET with a body over the limit, sent whole.
-    const int fd = Connect(port);
+    const int fd = server_test::ConnectLoopback(port);
     ASSERT_GE(fd, 0);
     const Flooded f = Flood(fd, "GET " + target + " HTTP/1.1\r\nHost: x\r\nContent-Length: 5000\r\n\r\n" + std::string(5000, 'x'), "", 0);
     ::close(fd);
@@ -284,7 +272,7 @@ TEST_F(Connections, PipelinedAndHalfClosedClientsAreAnswered) {
   Start();
   const std::string lb = "GET /multiplayer/multiLeaderboard.php?game=G&action=";
   {
-    const int fd = Connect(port);
+    const int fd = server_test::ConnectLoopback(port);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(SendAll(fd, lb + "set_score&name=Ann&count=7 HTTP/1.1\r\nHost: x\r\n\r\n" +  //
                                 lb + "get_score&name=Ann HTTP/1.1\r\nHost: x\r\n\r\n" +       //
@@ -296,7 +284,7 @@ TEST_F(Connections, PipelinedAndHalfClosedClientsAreAnswered) {
     EXPECT_EQ(answers, expected);
   }
   for (int i = 0; i < 20; ++i) {
-    const int fd = Connect(port);
+    const int fd = server_test::ConnectLoopback(port);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(SendAll(fd, lb + "get_score&name=Ann HTTP/1.1\r\nHost: x\r\n\r\n"));
     ::shutdown(fd, SHUT_WR);
@@ -317,13 +305,13 @@ TEST_F(Connections, SlowAndIdleConnectionsDoNotStarveRealClients) {
   ASSERT_EQ(Call("set_score", {{"name", "Ann"}, {"count", "5"}}).body, "0");
   std::vector<int> slow, idle;
   for (rlim_t i = 0; i < kSlow; ++i) {
-    const int fd = Connect(port);
+    const int fd = server_test::ConnectLoopback(port);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(SendAll(fd, "GET /multiplayer/multiLeaderboard.php?action=top10&game=G HTTP/1.1\r\nX-Slow: "));
     slow.push_back(fd);
   }
   for (rlim_t i = 0; i < kConnections; ++i) {
-    const int fd = Connect(port);
+    const int fd = server_test::ConnectLoopback(port);
     ASSERT_GE(fd, 0);
     idle.push_back(fd);
   }

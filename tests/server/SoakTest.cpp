@@ -32,6 +32,8 @@
 #include <thread>
 #include <vector>
 
+#include "Loopback.h"
+
 extern char** environ;
 
 namespace {
@@ -270,25 +272,12 @@ std::pair<std::string, std::int64_t> MixedClient(int port, int id, Clock::time_p
   return {mine, myScore};
 }
 
-int Connect(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<std::uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 // Sends the start of a request, then a byte every 250 ms, never finishing it, until the server
 // closes the connection; then again on a new one. Each must be cut off, unanswered, near the read
 // timeout.
 void SlowClient(int port, Clock::time_point end, Tally& tally, std::atomic<int>& cutOff) {
   while (Clock::now() < end) {
-    const int fd = Connect(port);
+    const int fd = server_test::ConnectLoopback(port);
     if (fd < 0) {
       tally.Fail("slow client: cannot connect");
       return;
