@@ -2,14 +2,20 @@
 # Requests per second and latency of inchworm-services for "get_score" and "rand_name" (count 5),
 # with wrk on loopback (2 threads, 20 s each), over a fresh list seeded with 1,000 players:
 #   sqlite    one instance over SQLite, pinned to cores 0-1
-#   pg        one instance over PostgreSQL (a server of the script's own, pinned to cores 4-5)
+#   pg        one instance over PostgreSQL (a server of the script's own, pinned to cores 4-11)
 #   pg2       two instances over that PostgreSQL sharing one port (--reuse-port), cores 0-1 and 2-3
 #   peer      the PHP + SQLite peer of ../shared/bench/php-peer, pinned to cores 0-1
 #   place     "rating" over PostgreSQL for a player in the middle of lists of 10^3, 10^5 and 10^6
 #             players (its place counts the players above), with the database's own time for it
 # For each, wrk runs at 64 connections, and for sqlite also at 256 and 1,000; then the number of
 # connections answered when 64, 256 and 1,000 are open at once (count_answered.py). For our own
-# instances each line also gives the server's CPU time per request.
+# instances each line also gives the server's CPU time per request, and over PostgreSQL the
+# database's too.
+# The claim of pg2 is that instances keep no state and scale, so the database they share gets the
+# cores it needs not to be what the comparison measures: eight (4-11), against two per instance;
+# wrk and the counting client run on the cores left (12 and up). The database's CPU time per
+# request shows what each action costs it all the same: rand_name counts the players above each
+# pick, which no core count hides.
 #   bench/server/run-wrk.sh [BUILD_DIR] [MODES...]   (default build/release, all modes; built when missing)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -49,7 +55,7 @@ start_postgres() {
   # PostgreSQL refuses to run as root.
   if [ "$(id -u)" -eq 0 ]; then chown nobody "$work"; as_pg=(setpriv --reuid=nobody --regid=nogroup --clear-groups --); fi
   "${as_pg[@]}" "$pg_bin/initdb" -D "$work/pg" -U bench --auth=trust --locale=C -E UTF8 >/dev/null
-  "${as_pg[@]}" taskset -c 4,5 "$pg_bin/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w \
+  "${as_pg[@]}" taskset -c 4-11 "$pg_bin/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w \
     -o "-k $work -c listen_addresses='' -c max_connections=100" start >/dev/null
   "$pg_bin/createdb" -h "$work" -U bench services
 }
@@ -63,11 +69,21 @@ start_instance() {
   pids+=($!)
 }
 
-client_cpus="6-$(( $(nproc) - 1 ))"
+client_cpus="12-$(( $(nproc) - 1 ))"
 # CPU time (user + system, in clock ticks) of our instances so far.
 cpu_ticks() {
   local total=0 p
   for p in "${pids[@]}"; do total=$(( total + $(awk '{print $14 + $15}' "/proc/$p/stat" 2>/dev/null || echo 0) )); done
+  echo "$total"
+}
+# The same of the PostgreSQL server's processes (0 when it is not running).
+db_ticks() {
+  local total=0 p main
+  main=$(head -1 "$work/pg/postmaster.pid" 2>/dev/null || true)
+  [ -n "$main" ] || { echo 0; return; }
+  for p in "$main" $(pgrep -P "$main" || true); do
+    total=$(( total + $(awk '{print $14 + $15}' "/proc/$p/stat" 2>/dev/null || echo 0) ))
+  done
   echo "$total"
 }
 measure() {  # LABEL BASE GET_SCORE_PATH RAND_NAME_PATH CONNECTIONS...
@@ -80,15 +96,16 @@ measure() {  # LABEL BASE GET_SCORE_PATH RAND_NAME_PATH CONNECTIONS...
       printf '%-8s %-10s c=%-5s ' "$label" "$what" "$c"
       # The server's CPU time per request says what a request costs even on a crowded machine,
       # where the rate says as much about the neighbours (not for the peer: its workers are not ours).
-      local before=0
-      [ "$label" = peer ] || before=$(cpu_ticks)
+      local before=0 db_before=0
+      [ "$label" = peer ] || { before=$(cpu_ticks); db_before=$(db_ticks); }
       taskset -c "$client_cpus" wrk -t2 -c"$c" -d"$duration" --latency "$base$path" >"$work/wrk.out"
-      local ticks=0
-      [ "$label" = peer ] || ticks=$(( $(cpu_ticks) - before ))
-      awk -v ticks="$ticks" -v hz="$(getconf CLK_TCK)" '
+      local ticks=0 db=0
+      [ "$label" = peer ] || { ticks=$(( $(cpu_ticks) - before )); db=$(( $(db_ticks) - db_before )); }
+      awk -v ticks="$ticks" -v db="$db" -v hz="$(getconf CLK_TCK)" '
         /Requests\/sec/ {rps=$2} /^ +99%/ {p99=$2} /^ +50%/ {p50=$2} /requests in/ {n=$1} /Non-2xx|Socket errors/ {err=err $0}
         END {cpu = ticks > 0 && n > 0 ? sprintf("cpu %.1f us/req", ticks * 1e6 / hz / n) : "";
-             printf "%10s req/s  p50 %-8s p99 %-8s %-18s %s\n", rps, p50, p99, cpu, err}' "$work/wrk.out"
+             dbcpu = db > 0 && n > 0 ? sprintf("db %.1f us/req", db * 1e6 / hz / n) : "";
+             printf "%10s req/s  p50 %-8s p99 %-8s %-18s %-17s %s\n", rps, p50, p99, cpu, dbcpu, err}' "$work/wrk.out"
     done
   done
   for c in 64 256 1000; do
