@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
                  "PostgreSQL connections for writes at most (one per thread at most)")
       ->check(CLI::Range(1, 1024))
       ->capture_default_str();
-  int dbReadConnections = 4;
+  int dbReadConnections = 2;
   app.add_option("--db-read-connections", dbReadConnections,
                  "PostgreSQL connections per thread for reads, each carrying the reads of many requests at once")
       ->check(CLI::Range(1, 64))

@@ -100,7 +100,7 @@ class LeaderboardStore {
 // `db` names the store: a PostgreSQL connection URI ("postgresql://..." or "postgres://...") or else
 // a SQLite file. `connections` bounds the PostgreSQL connections held at once for writes;
 // `readConnections` more per event loop serve its pending reads.
-std::unique_ptr<LeaderboardStore> OpenLeaderboardStore(const std::string& db, int connections, int readConnections = 4);
+std::unique_ptr<LeaderboardStore> OpenLeaderboardStore(const std::string& db, int connections, int readConnections = 2);
 bool IsPostgresAddress(std::string_view db);
 
 // Shared by the stores so that both hand out names and seeds alike.

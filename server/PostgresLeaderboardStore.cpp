@@ -63,25 +63,25 @@ struct StatementText {
   const char* sql;
 };
 
-// Places are "1 + players with a strictly higher score", counted on the (game, score) index.
+// Places are "1 + players with a strictly higher score": the players of the bands above the score
+// (score_bands) and those above it within its own band, counted on the (game, score) index.
+#define INCHWORM_PLACE(score)                                                                       \
+  "1 + coalesce((SELECT sum(b.players) FROM score_bands b WHERE b.game = $1 AND b.band > (" score  \
+  " >> 10)), 0) + (SELECT count(*) FROM players q WHERE q.game = $1 AND q.score > " score          \
+  " AND q.score < ((((" score " >> 10) + 1)::bigint) << 10))"
 constexpr std::array<StatementText, kStatementCount> kStatements{{
     {"score", "SELECT score FROM players WHERE game = $1 AND name = $2"},
     {"rating",
-     "SELECT s.score, 1 + (SELECT count(*) FROM players p WHERE p.game = $1 AND p.score > s.score)"
+     "SELECT s.score, " INCHWORM_PLACE("s.score")
      " FROM (SELECT coalesce((SELECT score FROM players WHERE game = $1 AND name = $2), 0) AS score) s"},
     {"top", "SELECT name, score FROM players WHERE game = $1 ORDER BY score DESC, seq LIMIT $2"},
     {"pick_info",
      "SELECT g.players, (SELECT seq FROM players WHERE game = $1 AND name = $2) FROM games g WHERE g.game = $1"},
-    // The picks are looked up one by one, then each counts only the players between its score and
-    // the next higher pick's, and the places add those counts up best first: one walk over the
-    // index above the lowest pick instead of one per pick.
+    // Each pick is looked up by its number (a join would read the whole list).
     {"pick",
-     "WITH p AS (SELECT c.i, x.name, x.score FROM unnest($2::bigint[]) WITH ORDINALITY AS c(seq, i)"
-     "  CROSS JOIN LATERAL (SELECT name, score FROM players WHERE game = $1 AND seq = c.seq LIMIT 1) x),"
-     " r AS (SELECT i, name, score, coalesce(lag(score) OVER (ORDER BY score DESC), 2147483647) AS above FROM p),"
-     " c AS (SELECT i, name, score,"
-     "  (SELECT count(*) FROM players q WHERE q.game = $1 AND q.score > r.score AND q.score <= r.above) AS n FROM r)"
-     " SELECT name, score, 1 + sum(n) OVER (ORDER BY score DESC) FROM c ORDER BY i"},
+     "SELECT x.name, x.score, " INCHWORM_PLACE("x.score")
+     " FROM unnest($2::bigint[]) WITH ORDINALITY AS c(seq, i)"
+     " CROSS JOIN LATERAL (SELECT name, score FROM players WHERE game = $1 AND seq = c.seq LIMIT 1) x ORDER BY c.i"},
     {"set_score", "UPDATE players SET score = $3 WHERE game = $1 AND name = $2"},
     {"add_score",
      "UPDATE players SET score = (score::bigint + $3::bigint)::integer WHERE game = $1 AND name = $2"
@@ -99,6 +99,7 @@ constexpr std::array<StatementText, kStatementCount> kStatements{{
     {"create_game", "INSERT INTO games(game) VALUES($1) ON CONFLICT DO NOTHING"},
     {"lock_game", "SELECT players FROM games WHERE game = $1 FOR UPDATE"},
 }};
+#undef INCHWORM_PLACE
 
 struct ClearResult {
   void operator()(PGresult* r) const { PQclear(r); }
@@ -514,7 +515,7 @@ int PostgresLeaderboardStore::Seed(std::string_view game, const std::vector<std:
   });
   // Fresh rows would have every place count visit the table as well as the index until the
   // background vacuum came by, and the planner would not know the table's size yet.
-  if (added > 0) session->Exec("VACUUM (ANALYZE) players");
+  if (added > 0) session->Exec("VACUUM (ANALYZE) players, score_bands");
   return added;
 }
 
@@ -745,7 +746,7 @@ class Lane {
 // lane with few in flight, else to the one with the fewest. Quick reads mostly share the first
 // lane, in large rounds.
 class ReadPipeline final : public PendingReads {
-  static constexpr std::size_t kFewInFlight = 16;
+  static constexpr std::size_t kFewInFlight = 1;
 
  public:
   ReadPipeline(std::string uri, asio::io_context& loop, int lanes) : uri_(std::move(uri)), loop_(loop) {

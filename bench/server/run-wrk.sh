@@ -6,7 +6,8 @@
 #   pg2       two instances over that PostgreSQL sharing one port (--reuse-port), cores 0-1 and 2-3
 #   peer      the PHP + SQLite peer of ../shared/bench/php-peer, pinned to cores 0-1
 #   place     "rating" over PostgreSQL for a player in the middle of lists of 10^3, 10^5 and 10^6
-#             players (its place counts the players above), with the database's own time for it
+#             players (its place adds the score bands above and counts within its own), with the
+#             database's own time for it
 # For each, wrk runs at 64 connections, and for sqlite also at 256 and 1,000; then the number of
 # connections answered when 64, 256 and 1,000 are open at once (count_answered.py). For our own
 # instances each line also gives the server's CPU time per request, and over PostgreSQL the
@@ -140,7 +141,7 @@ for mode in "${modes[@]}"; do
           INSERT INTO games(game, players) VALUES('place$n', $n);
           INSERT INTO players(game, seq, name, score)
             SELECT 'place$n', i, 'p' || i, (i::bigint * 7919) % $n FROM generate_series(1, $n) AS i;" >/dev/null
-        "$pg_bin/psql" -q -h "$work" -U bench services -c "VACUUM (ANALYZE) players" >/dev/null
+        "$pg_bin/psql" -q -h "$work" -U bench services -c "VACUUM (ANALYZE) players, score_bands" >/dev/null
         name=$("$pg_bin/psql" -qtA -h "$work" -U bench services -c \
           "SELECT name FROM players WHERE game = 'place$n' AND score = $(( n / 2 ))")
         printf 'place    rating     n=%-8s ' "$n"
@@ -148,8 +149,11 @@ for mode in "${modes[@]}"; do
           "$base/multiplayer/multiLeaderboard.php?action=rating&game=place$n&name=$name" |
           awk '/Requests\/sec/ {rps=$2} /^ +99%/ {p99=$2} /^ +50%/ {p50=$2}
                END {printf "%10s req/s  p50 %-8s p99 %-8s", rps, p50, p99}'
+        s=$(( n / 2 ))  # the place as the rating statement counts it
         "$pg_bin/psql" -qtA -h "$work" -U bench services -c "EXPLAIN (ANALYZE, FORMAT JSON)
-          SELECT 1 + count(*) FROM players WHERE game = 'place$n' AND score > $(( n / 2 ))" |
+          SELECT 1 + coalesce((SELECT sum(b.players) FROM score_bands b WHERE b.game = 'place$n' AND b.band > ($s >> 10)), 0)
+            + (SELECT count(*) FROM players q WHERE q.game = 'place$n' AND q.score > $s
+               AND q.score < (((($s >> 10) + 1)::bigint) << 10))" |
           python3 -c 'import json,sys; print("  database %.3f ms" % json.load(sys.stdin)[0]["Execution Time"])'
       done
       for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done

@@ -136,8 +136,11 @@ TEST_P(Leaderboard, RandNameGivesOtherPlayersWithTheirScoreAndPlace) {
 // Picked players that tie, with each other or with others, share the place of the best of them,
 // whichever of them are picked together.
 TEST_P(Leaderboard, RandNamePlacesCountTiesOnce) {
-  const std::map<std::string, int> scores = {{"A", 9}, {"B", 5}, {"C", 5}, {"D", 5}, {"E", 3},
-                                             {"F", 3}, {"G", 0}, {"H", -4}, {"I", 2147483647}};
+  // Around the edges of the database's bands of 1,024 scores too.
+  const std::map<std::string, int> scores = {
+      {"A", 9},    {"B", 5},    {"C", 5},     {"D", 5},     {"E", 3},          {"F", 3},           {"G", 0},
+      {"H", -4},   {"J", 1023}, {"K", 1024},  {"L", 1024},  {"M", -1024},      {"N", -1025},       {"O", 5000},
+      {"P", 2047}, {"Q", -1},   {"R", 70000}, {"S", -70000}, {"I", 2147483647}, {"T", -2147483647 - 1}};
   for (const auto& [name, score] : scores) {
     ASSERT_EQ(Call("set_score", {{"name", name}, {"count", std::to_string(score)}}, "T").body, "0");
   }
@@ -146,7 +149,7 @@ TEST_P(Leaderboard, RandNamePlacesCountTiesOnce) {
     for (const auto& entry : scores) higher += entry.second > score ? 1 : 0;
     return 1 + higher;
   };
-  for (const int count : {2, 3, 8}) {
+  for (const int count : {2, 5, 19}) {
     for (int round = 0; round < 12; ++round) {
       const Answer a = Call("rand_name", {{"name", "A"}, {"count", std::to_string(count)}}, "T");
       ASSERT_EQ(a.status, 200);
