@@ -15,8 +15,7 @@
 # The claim of pg2 is that instances keep no state and scale, so the database they share gets the
 # cores it needs not to be what the comparison measures: eight (4-11), against two per instance;
 # wrk and the counting client run on the cores left (12 and up). The database's CPU time per
-# request shows what each action costs it all the same: rand_name counts the players above each
-# pick, which no core count hides.
+# request shows what each action costs it all the same (a random pick's place counts the most).
 #   bench/server/run-wrk.sh [BUILD_DIR] [MODES...]   (default build/release, all modes; built when missing)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
