@@ -8,7 +8,7 @@
 #   place     "rating" over PostgreSQL for a player in the middle of lists of 10^3, 10^5 and 10^6
 #             players (its place adds the score bands above and counts within its own), with the
 #             database's own time for it
-# For each, wrk runs at 64 connections, and for sqlite also at 256 and 1,000; then the number of
+# For each, wrk runs at 64 connections, for pg and pg2 also at 256, for sqlite at 256 and 1,000; then the number of
 # connections answered when 64, 256 and 1,000 are open at once (count_answered.py). For our own
 # instances each line also gives the server's CPU time per request, and over PostgreSQL the
 # database's too.
@@ -173,11 +173,12 @@ for mode in "${modes[@]}"; do
   esac
   wait_up "$base/multiplayer/multiLeaderboard.php?action=top10&game=inchworm"
   curl -sf "$base/multiplayer/multiLeaderboard.php?action=set_score&game=inchworm&name=BenchPlayer&count=1234" >/dev/null
-  if [ "$mode" = sqlite ]; then
-    measure "$mode" "$base" "$ours_get" "$ours_rand" 64 256 1000
-  else
-    measure "$mode" "$base" "$ours_get" "$ours_rand" 64
-  fi
+  case $mode in
+    sqlite) measure "$mode" "$base" "$ours_get" "$ours_rand" 64 256 1000 ;;
+    # At 64 connections a request mostly waits for its two hops, so the rate says how short they
+    # are; at 256 one instance runs out of cores, so the rates compare what one and two can serve.
+    pg | pg2) measure "$mode" "$base" "$ours_get" "$ours_rand" 64 256 ;;
+  esac
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
   pids=()
 done
