@@ -6,6 +6,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include <array>
 #include <chrono>
@@ -539,7 +540,7 @@ struct Call {
 // on first use and again after it broke (which fails the reads in flight with StoreUnavailable).
 class Lane {
  public:
-  Lane(const std::string& uri, asio::io_context& loop) : uri_(uri), loop_(loop), socket_(loop) {}
+  Lane(const std::string& uri, asio::io_context& loop) : uri_(uri), loop_(loop), socket_(loop), watch_(loop) {}
   ~Lane() { Close(); }
   Lane(const Lane&) = delete;
   Lane& operator=(const Lane&) = delete;
@@ -557,6 +558,10 @@ class Lane {
   static constexpr std::array<Statement, 5> kReads{kScore, kRating, kTop, kPickInfo, kPick};
   // Rounds a read aborted by another one's failure before it (in the same round) goes again.
   static constexpr int kMaxAborts = 3;
+  // A round not answered in this time means a database that stopped answering (its own timeout
+  // ends each statement after 5 s): the connection is given up, so that reads fail rather than
+  // pile up behind it.
+  static constexpr auto kAnswerWait = std::chrono::seconds(10);
 
   // Sends once the handlers ready now have run.
   void PostFlush() {
@@ -596,6 +601,8 @@ class Lane {
     }
     if (!PQpipelineSync(conn_)) return Broken();
     sent_.push_back(std::nullopt);
+    rounds_.push_back(std::chrono::steady_clock::now());
+    Watch();
     Send();
     if (conn_) Receive();
   }
@@ -637,6 +644,7 @@ class Lane {
         PQclear(raw);
         if (!synced) return Broken();  // out of step with the server: start afresh
         sent_.pop_front();
+        rounds_.pop_front();
         continue;
       }
       if (raw) {
@@ -678,13 +686,29 @@ class Lane {
     if (broken && conn_) Broken();
   }
 
+  // Checks now and then that the oldest round is answered in time.
+  void Watch() {
+    if (watching_ || rounds_.empty()) return;
+    watching_ = true;
+    watch_.expires_at(rounds_.front() + kAnswerWait);
+    watch_.async_wait([this, gen = generation_](boost::system::error_code ec) {
+      if (gen != generation_) return;
+      watching_ = false;
+      if (ec) return;
+      if (!rounds_.empty() && std::chrono::steady_clock::now() >= rounds_.front() + kAnswerWait) {
+        return Broken("the database did not answer in time");
+      }
+      Watch();
+    });
+  }
+
   // The connection is lost: what was sent on it fails, what waits goes on a new one.
-  void Broken() {
-    const std::string why = conn_ ? OneLine(PQerrorMessage(conn_)) : std::string("no connection");
+  void Broken(std::string why = {}) {
+    if (why.empty()) why = conn_ ? "lost the database connection: " + OneLine(PQerrorMessage(conn_)) : "no connection";
     std::deque<std::optional<Call>> lost = std::move(sent_);
     sent_.clear();
     Close();
-    const auto error = std::make_exception_ptr(StoreUnavailable("lost the database connection: " + why));
+    const auto error = std::make_exception_ptr(StoreUnavailable(why));
     for (auto& call : lost) {
       if (call) call->failed(error);
     }
@@ -723,20 +747,25 @@ class Lane {
     ++generation_;  // the waits of this connection, cancelled here, run later and find it gone
     boost::system::error_code ec;
     socket_.cancel(ec);
+    watch_.cancel();
+    rounds_.clear();
     socket_.release();  // libpq closes the descriptor
     PQfinish(conn_);
     conn_ = nullptr;
-    reading_ = writing_ = false;
+    reading_ = writing_ = watching_ = false;
   }
 
   const std::string& uri_;
   asio::io_context& loop_;
   asio::posix::stream_descriptor socket_;
+  asio::steady_timer watch_;
   PGconn* conn_ = nullptr;
   std::uint64_t generation_ = 0;
   bool flushPosted_ = false;
   bool reading_ = false;
   bool writing_ = false;
+  bool watching_ = false;
+  std::deque<std::chrono::steady_clock::time_point> rounds_;  // when each round in flight was sent
   std::deque<Call> waiting_;                // not sent yet
   std::deque<std::optional<Call>> sent_;    // in the order of their answers; nothing marks a sync
 };

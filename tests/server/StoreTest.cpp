@@ -215,7 +215,7 @@ class PostgresDatabase : public ServicesFixture {
 TEST_F(PostgresDatabase, FromBeforeTheScoreBandsIsUpgraded) {
   Model m;
   for (int i = 0; i < 40; ++i) {
-    const std::string name = "P" + std::to_string(i);
+    const std::string name = std::string("P").append(std::to_string(i));
     const int score = (i % 7 - 3) * 900;
     store->SetScore("G", name, score);
     m.players.emplace_back(name, score);
