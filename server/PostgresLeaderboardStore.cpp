@@ -142,7 +142,13 @@ PGconn* Connect(const std::string& uri) {
   }
   // Notices ("already exists, skipping") are not worth a line on standard error.
   PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
-  PGresult* set = PQexec(conn, (std::string("SET statement_timeout = ") + kStatementTimeoutMs).c_str());
+  // Every statement is prepared once with parameters, and their plans hardly depend on the values
+  // (index lookups, and walks within a band): planning them afresh on each run, as PostgreSQL does
+  // by default when it finds the generic plan no cheaper, cost a random pick about as much as
+  // running it.
+  PGresult* set = PQexec(conn, (std::string("SET statement_timeout = ") + kStatementTimeoutMs +
+                                "; SET plan_cache_mode = force_generic_plan")
+                                   .c_str());
   const bool ok = set && PQresultStatus(set) == PGRES_COMMAND_OK;
   PQclear(set);
   if (!ok) {
