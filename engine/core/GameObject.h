@@ -13,8 +13,8 @@ namespace engine {
 
 class Scene;
 
-// What another engine module derives from one object and keeps with it (the UI's widget lists and
-// layout bounds). The engine tells it of every change it depends on; it goes with the object.
+// What the UI (the one module keeping one) derives from an object: its widget lists and layout bounds.
+// The engine tells it of every change it depends on; it goes with the object, never copied.
 class ObjectCache {
 public:
     virtual ~ObjectCache() = default;
