@@ -138,18 +138,25 @@ std::optional<Atlas> AtlasCache::Load(std::string_view version, Pixels pixels) c
         for (size_t i = 0; i < sizes.size(); ++i) {
             std::error_code ec;
             if (!fs::is_regular_file(folder_ / PageName(version, i), ec)) return std::nullopt;
-            pages.push_back({sizes[i].first, sizes[i].second, {}});
+            pages.push_back({sizes[i].first, sizes[i].second, {}, nullptr});
         }
         return Regions(index, std::move(pages));
     }
     // Pages unpack side by side: each is a separate file and a separate block of memory.
+    auto read = [&](size_t i) -> std::optional<AtlasPage> {
+        const fs::path path = folder_ / PageName(version, i);
+        const auto [w, h] = sizes[i];
+        if (pixels == Pixels::Read) return zstd::Read(path, w, h);
+        zstd::Packed packed = zstd::ReadPacked(path, w, h);
+        if (!packed) return std::nullopt;
+        return AtlasPage{w, h, {}, std::move(packed)};
+    };
     std::vector<std::future<std::optional<AtlasPage>>> reads;
-    for (size_t i = 1; i < sizes.size(); ++i)
-        reads.push_back(std::async(std::launch::async, zstd::Read, folder_ / PageName(version, i), sizes[i].first, sizes[i].second));
-    std::vector<std::optional<AtlasPage>> read;
-    read.push_back(zstd::Read(folder_ / PageName(version, 0), sizes[0].first, sizes[0].second));
-    for (auto& r : reads) read.push_back(r.get());
-    for (auto& page : read) {
+    for (size_t i = 1; i < sizes.size(); ++i) reads.push_back(std::async(std::launch::async, read, i));
+    std::vector<std::optional<AtlasPage>> loaded;
+    loaded.push_back(read(0));
+    for (auto& r : reads) loaded.push_back(r.get());
+    for (auto& page : loaded) {
         if (!page) return std::nullopt;
         pages.push_back(std::move(*page));
     }
@@ -182,7 +189,8 @@ bool AtlasCache::Save(const Atlas& atlas, std::string_view version) const {
     for (size_t i = 0; i < atlas.Pages().size(); ++i) {
         const AtlasPage& page = atlas.Pages()[i];
         const std::string name = PageName(version, i);
-        if (!WriteAtomically(folder_ / name, [&](const fs::path& p) { return zstd::Write(p, page); })) return false;
+        const auto write = [&](const fs::path& p) { return page.packed ? zstd::Write(p, *page.packed) : zstd::Write(p, page); };
+        if (!WriteAtomically(folder_ / name, write)) return false;
         pageList.push_back({{"width", page.width}, {"height", page.height}});
         keep.insert(name);
     }
@@ -215,13 +223,17 @@ AtlasCache::Result AtlasCache::LoadOrPaint(std::string_view version, const std::
     }
     AtlasBuilder builder;
     paint(builder);
-    result.atlas = builder.Build();
+    result.atlas = builder.Build([&](AtlasPage& page) {
+        if (pixels == Pixels::Read) return;
+        // A page that does not pack keeps its pixels, and the cache is written from them.
+        if ((page.packed = zstd::Pack(page))) std::vector<uint8_t>().swap(page.rgba);
+    });
     result.painted = true;
     result.saved = Save(result.atlas, version);
     if (pixels == Pixels::Skip) {
         Atlas::RegionMap regions = result.atlas.Regions();
         std::vector<AtlasPage> pages = std::move(result.atlas).TakePages();
-        for (AtlasPage& page : pages) std::vector<uint8_t>().swap(page.rgba);
+        for (AtlasPage& page : pages) page = AtlasPage{page.width, page.height, {}, nullptr};
         result.atlas = Atlas(std::move(pages), std::move(regions));
     }
     return result;

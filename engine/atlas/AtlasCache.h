@@ -22,8 +22,9 @@ public:
     // `folder` is the cache's own folder (made when saving), e.g. <data folder>/atlas.
     explicit AtlasCache(std::filesystem::path folder);
 
-    // A run that never draws needs the sprites' regions but none of their pixels.
-    enum class Pixels { Read, Skip };
+    // A run that never draws needs the sprites' regions but none of their pixels; one that only
+    // hands them to the drawing device keeps them packed (AtlasPage::packed) until it does.
+    enum class Pixels { Read, Packed, Skip };
 
     // The stored atlas when its version is `version` and every file reads back whole. With
     // Pixels::Skip the pages keep their sizes but no pixels, and only have to exist.
@@ -39,7 +40,9 @@ public:
         bool saved = false;    // the freshly painted atlas was written back
     };
     // Loads the atlas of `version`, or on a miss lets `paint` fill a builder, builds, saves and
-    // returns it. A cache that cannot be written still yields the painted atlas.
+    // returns it. A cache that cannot be written still yields the painted atlas. Unless the
+    // pixels are to be read, each page is packed as soon as it is painted, so only one page is
+    // ever whole in memory.
     Result LoadOrPaint(std::string_view version, const std::function<void(AtlasBuilder&)>& paint,
                        Pixels pixels = Pixels::Read) const;
 

@@ -136,7 +136,7 @@ void Renderer::PopClip() {
 
 bool Renderer::SaveScreenshot(const std::string& path) {
     Render();
-    AtlasPage shot{width(), height(), {}};
+    AtlasPage shot{width(), height(), {}, nullptr};
     shot.rgba.resize(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height) * 4);
     if (SDL_RenderReadPixels(sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, shot.rgba.data(), shot.width * 4) != 0) {
         Log::Error(std::string("screenshot: reading the frame failed: ") + SDL_GetError());
