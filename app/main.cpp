@@ -1,6 +1,7 @@
 // inchworm: the game. Command-line flags only; everything else is in App.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -75,5 +76,13 @@ int main(int argc, char** argv) {
         }
         o.settings.emplace_back(s.substr(0, eq), s.substr(eq + 1));
     }
-    return inchworm::RunApp(o);
+    const int code = inchworm::RunApp(o);
+#if !defined(__SANITIZE_ADDRESS__)
+    // Everything the run keeps is written and closed inside RunApp. What normal exit would add is
+    // the libraries' own teardown, mostly the GL driver's compiler: some 50 ms of a quit for
+    // nothing. Sanitizer builds exit normally, for the leak check.
+    std::fflush(nullptr);
+    std::_Exit(code);
+#endif
+    return code;
 }
