@@ -2,7 +2,7 @@
 // Keeps a painted atlas in a folder as pages (zstd-packed raw pixels) plus an index, keyed by a version string, so
 // that a start with an unchanged painter loads pixels instead of painting them.
 //
-// Layout of the folder: "index.json" (format, version, page sizes, sprite regions) and one
+// Layout of the folder: "index.json" (format, version, page sizes and file hashes, sprite regions) and one
 // "page-<key>-<n>.zst" per page, <key> derived from the version. Every file is written to a
 // temporary name and renamed into place, the index last, so an interrupted save leaves the
 // previous cache readable. Anything missing, damaged or of another version reads as a miss.

@@ -14,7 +14,6 @@ namespace engine::zstd {
 namespace {
 
 constexpr int kLevel = 1;  // atlas pages are mostly flat colour and empty space: even level 1 packs them well
-constexpr size_t kBandBytes = 1u << 20;
 
 struct CctxFree {
     void operator()(ZSTD_CCtx* c) const { ZSTD_freeCCtx(c); }
@@ -74,11 +73,6 @@ bool Write(const std::filesystem::path& path, const std::vector<char>& packed) {
     return static_cast<bool>(out);
 }
 
-bool Write(const std::filesystem::path& path, const AtlasPage& page) {
-    const Packed packed = Pack(page);
-    return packed && Write(path, *packed);
-}
-
 bool UnpackRows(const std::vector<char>& packed, int width, int height, const AtlasPage::Band& band) {
     if (!SizeAllowed(width, height) || !FrameFits(packed, width, height)) return false;
     std::unique_ptr<ZSTD_DCtx, DctxFree> ctx(ZSTD_createDCtx());
@@ -113,21 +107,17 @@ bool UnpackRows(const std::vector<char>& packed, int width, int height, const At
 
 Packed ReadPacked(const std::filesystem::path& path, int width, int height) {
     std::optional<std::vector<char>> bytes = ReadFrame(path, width, height);
-    if (!bytes || !UnpackRows(*bytes, width, height, [](int, int, const uint8_t*) { return true; })) return nullptr;
+    if (!bytes) return nullptr;
     return std::make_shared<const std::vector<char>>(std::move(*bytes));
 }
 
-std::optional<AtlasPage> Read(const std::filesystem::path& path, int width, int height) {
-    const std::optional<std::vector<char>> bytes = ReadFrame(path, width, height);
-    if (!bytes) return std::nullopt;
+std::vector<uint8_t> Unpack(const std::vector<char>& packed, int width, int height) {
+    if (!SizeAllowed(width, height) || !FrameFits(packed, width, height)) return {};
     const size_t raw = RawSize(width, height);
-    AtlasPage page;
-    page.width = width;
-    page.height = height;
-    page.rgba.resize(raw);
-    const size_t got = ZSTD_decompress(page.rgba.data(), raw, bytes->data(), bytes->size());
-    if (ZSTD_isError(got) || got != raw) return std::nullopt;
-    return page;
+    std::vector<uint8_t> rgba(raw);
+    const size_t got = ZSTD_decompress(rgba.data(), raw, packed.data(), packed.size());
+    if (ZSTD_isError(got) || got != raw) return {};
+    return rgba;
 }
 
 }  // namespace engine::zstd

@@ -186,6 +186,7 @@ TEST_F(AtlasCacheTest, DamagedCacheIsRepainted) {
         {"name of wrong type", replaceInIndex("\"name\": \"s1\"", "\"name\": 7")},
         {"huge pixels per unit", replaceInIndex("\"ppu\": ", "\"ppu\": 1e300 ,\"_\": ")},
         {"page size differs", replaceInIndex("\"width\": ", "\"width\": 1")},
+        {"page hash differs", replaceInIndex("\"hash\": \"", "\"hash\": \"0")},
         {"page file removed", [](auto&, const std::vector<fs::path>& p) { fs::remove(p[0]); }},
         {"page file truncated", [](auto&, const std::vector<fs::path>& p) { WriteFile(p[0], ReadFile(p[0]).substr(0, 300)); }},
         {"page bytes flipped",
