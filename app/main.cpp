@@ -1,5 +1,6 @@
 // inchworm: the game. Command-line flags only; everything else is in App.
 #include <CLI/CLI.hpp>
+#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,6 +10,11 @@
 #include "app/script/Iso8601.h"
 
 int main(int argc, char** argv) {
+    // Blocks from 128 KiB up (atlas pages, painting canvases, music, the driver's textures) go
+    // straight to the system and back when freed. Left to itself glibc raises that threshold after
+    // the first large free, and large blocks that come and go on worker threads then stay in their
+    // arenas: 40 MB more at the peak of a start that paints the art, 5 MB more once music plays.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     inchworm::AppOptions o;
     CLI::App cli{"Inchworm: crawl to the flag, one tap at a time."};
     cli.add_flag("--headless", o.headless, "Run without a window or sound device");
