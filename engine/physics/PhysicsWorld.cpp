@@ -396,6 +396,23 @@ void PhysicsWorld::UpdateMass(Rigidbody2D& rb) {
 
 // ---- the step -------------------------------------------------------------------------------
 
+// A level's thousands of ground colliders lie far apart in memory, and each one's build waits on
+// the collider, then on its object: the ones next in line are fetched ahead, a stage further each.
+void PhysicsWorld::PrefetchPending(const std::vector<Ref<Collider2D>>& pending, size_t i) {
+    constexpr size_t kColliderAhead = 6, kObjectAhead = 3;
+    if (i + kColliderAhead < pending.size())
+        if (const Collider2D* c = pending[i + kColliderAhead].get()) {
+            __builtin_prefetch(c);
+            __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
+            __builtin_prefetch(reinterpret_cast<const char*>(c) + 128);
+        }
+    if (i + kObjectAhead < pending.size())
+        if (const Collider2D* c = pending[i + kObjectAhead].get()) {
+            const char* g = reinterpret_cast<const char*>(c->gameObject());
+            for (size_t line = 0; line < sizeof(GameObject); line += 64) __builtin_prefetch(g + line);
+        }
+}
+
 void PhysicsWorld::FixedStep(float dt) {
     // 1. Build what was enabled since the last step, bodies first so that colliders find them.
     building_ = true;
@@ -408,11 +425,13 @@ void PhysicsWorld::FixedStep(float dt) {
     while (!pendingColliders_.empty()) {
         auto pending = std::move(pendingColliders_);
         pendingColliders_.clear();
-        for (const auto& r : pending)
-            if (Collider2D* c = r.get(); c && c->pending_) {
+        for (size_t i = 0; i < pending.size(); ++i) {
+            PrefetchPending(pending, i);
+            if (Collider2D* c = pending[i].get(); c && c->pending_) {
                 c->pending_ = false;
                 BuildCollider(*c);
             }
+        }
     }
     building_ = false;
 

@@ -108,6 +108,7 @@ private:
     void Watch(Transform& t, Rigidbody2D* body, Collider2D* collider, bool on);
     void BuildBody(Rigidbody2D& rb);
     void BuildCollider(Collider2D& c);
+    static void PrefetchPending(const std::vector<Ref<Collider2D>>& pending, size_t i);
     void ClearCollider(Collider2D& c);
     void MakeFixtures(Collider2D& c, const std::vector<ColliderShape>& shapes);
     void DropFixtures(Collider2D& c);
