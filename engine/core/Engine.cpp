@@ -315,11 +315,14 @@ void Engine::DestroyChildrenImmediate(GameObject& parent) {
     // object, its component list and its components in turn: the children next in line are
     // fetched ahead, a stage further each (object, list, components), while this one goes.
     constexpr size_t kObjectAhead = 8, kListAhead = 4, kComponentsAhead = 2;
+    // The object is found from its transform without reading it: the transform sits at the same
+    // place in every object.
+    const ptrdiff_t transformAt = reinterpret_cast<const char*>(&parent.transform_) - reinterpret_cast<const char*>(&parent);
     const std::vector<Transform*>& children = parent.transform_.children_;
     while (!children.empty()) {
         const size_t n = children.size();
         if (n > kObjectAhead) {
-            const char* g = reinterpret_cast<const char*>(children[n - 1 - kObjectAhead]->gameObject());
+            const char* g = reinterpret_cast<const char*>(children[n - 1 - kObjectAhead]) - transformAt;
             for (size_t line = 0; line < sizeof(GameObject); line += 64) __builtin_prefetch(g + line);
         }
         if (n > kListAhead) __builtin_prefetch(children[n - 1 - kListAhead]->gameObject()->components_.data());

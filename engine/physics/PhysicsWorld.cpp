@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_contact.h>
@@ -247,8 +248,11 @@ void PhysicsWorld::OnTransformChanged(Transform& t) {
 
 Rigidbody2D* PhysicsWorld::NearestBody(Collider2D& c) {
     for (Transform* t = &c.transform(); t; t = t->parent())
-        for (const auto& comp : t->gameObject()->components())
-            if (auto* rb = dynamic_cast<Rigidbody2D*>(comp.get()); rb && rb->body_ && rb->world_ == this) return rb;
+        for (const auto& comp : t->gameObject()->components()) {
+            // The class is final: comparing types spares a cast per component of every ancestor.
+            if (typeid(*comp) != typeid(Rigidbody2D)) continue;
+            if (auto* rb = static_cast<Rigidbody2D*>(comp.get()); rb->body_ && rb->world_ == this) return rb;
+        }
     return nullptr;
 }
 
@@ -289,7 +293,8 @@ void PhysicsWorld::BuildCollider(Collider2D& c) {
     Watch(t, nullptr, &c, true);
     c.body_ = NearestBody(c);
     const Pose p = PoseOf(t);
-    std::vector<ColliderShape> shapes;
+    std::vector<ColliderShape>& shapes = shapes_;
+    shapes.clear();
     c.BuildShapes(p.scale, shapes);
     c.builtScale_ = p.scale;
     c.serial_ = nextSerial_++;

@@ -158,6 +158,7 @@ private:
     std::vector<int32_t> moved_;
     std::vector<int32_t> pushing_;
     std::vector<Collider2D*> remake_;
+    std::vector<ColliderShape> shapes_;  // BuildCollider's, kept for its capacity
     std::unordered_map<uint64_t, PairState> pairs_;
     std::vector<Event> events_;
     size_t delivering_ = 0;  // nesting depth of Deliver
