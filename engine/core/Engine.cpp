@@ -327,10 +327,8 @@ void Engine::DestroyChildrenImmediate(GameObject& parent) {
         }
         if (n > kListAhead) __builtin_prefetch(children[n - 1 - kListAhead]->gameObject()->components_.data());
         if (n > kComponentsAhead)
-            for (const auto& c : children[n - 1 - kComponentsAhead]->gameObject()->components_) {
-                __builtin_prefetch(c.get());
-                __builtin_prefetch(reinterpret_cast<const char*>(c.get()) + 64);
-            }
+            for (const auto& c : children[n - 1 - kComponentsAhead]->gameObject()->components_)
+                for (size_t line = 0; line < 256; line += 64) __builtin_prefetch(reinterpret_cast<const char*>(c.get()) + line);
         DestroyImmediate(children.back()->gameObject());
     }
 }

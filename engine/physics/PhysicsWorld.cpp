@@ -402,20 +402,20 @@ void PhysicsWorld::UpdateMass(Rigidbody2D& rb) {
 // ---- the step -------------------------------------------------------------------------------
 
 // A level's thousands of ground colliders lie far apart in memory, and each one's build waits on
-// the collider, then on its object: the ones next in line are fetched ahead, a stage further each.
+// the collider, its object, the object's component list and its components (the search for a
+// body reads them) in turn: the ones next in line are fetched ahead, a stage further each.
 void PhysicsWorld::PrefetchPending(const std::vector<Ref<Collider2D>>& pending, size_t i) {
-    constexpr size_t kColliderAhead = 6, kObjectAhead = 3;
-    if (i + kColliderAhead < pending.size())
-        if (const Collider2D* c = pending[i + kColliderAhead].get()) {
-            __builtin_prefetch(c);
-            __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
-            __builtin_prefetch(reinterpret_cast<const char*>(c) + 128);
-        }
-    if (i + kObjectAhead < pending.size())
-        if (const Collider2D* c = pending[i + kObjectAhead].get()) {
-            const char* g = reinterpret_cast<const char*>(c->gameObject());
-            for (size_t line = 0; line < sizeof(GameObject); line += 64) __builtin_prefetch(g + line);
-        }
+    constexpr size_t kColliderAhead = 8, kObjectAhead = 6, kListAhead = 4, kComponentsAhead = 2;
+    auto at = [&](size_t ahead) -> const Collider2D* { return i + ahead < pending.size() ? pending[i + ahead].get() : nullptr; };
+    if (const Collider2D* c = at(kColliderAhead))
+        for (size_t line = 0; line < sizeof(Collider2D) + 16; line += 64) __builtin_prefetch(reinterpret_cast<const char*>(c) + line);
+    if (const Collider2D* c = at(kObjectAhead)) {
+        const char* g = reinterpret_cast<const char*>(c->gameObject());
+        for (size_t line = 0; line < sizeof(GameObject); line += 64) __builtin_prefetch(g + line);
+    }
+    if (const Collider2D* c = at(kListAhead)) __builtin_prefetch(c->gameObject()->components().data());
+    if (const Collider2D* c = at(kComponentsAhead))
+        for (const auto& comp : c->gameObject()->components()) __builtin_prefetch(comp.get());
 }
 
 void PhysicsWorld::FixedStep(float dt) {
