@@ -56,8 +56,14 @@ int main(int argc, char** argv) {
   app.add_option("--db", db,
                  "SQLite database file (default: DATA-DIR/services.db), or a PostgreSQL address "
                  "postgresql://... (the password comes from PGPASSWORD or ~/.pgpass)");
-  app.add_option("--db-connections", dbConnections, "PostgreSQL connections at most (one per thread at most)")
+  app.add_option("--db-connections", dbConnections,
+                 "PostgreSQL connections for writes at most (one per thread at most)")
       ->check(CLI::Range(1, 1024))
+      ->capture_default_str();
+  int dbReadConnections = 2;
+  app.add_option("--db-read-connections", dbReadConnections,
+                 "PostgreSQL connections per thread for reads, each carrying the reads of many requests at once")
+      ->check(CLI::Range(1, 64))
       ->capture_default_str();
   app.add_option("--ads-settings", config.adsSettingsFile, "Ads settings XML file (default: ASSETS/ads/settings.xml)");
   app.add_option("--promo-dir", config.promoDir,
@@ -69,7 +75,8 @@ int main(int argc, char** argv) {
   int threads = 0;
   app.add_option("--threads", threads,
                  "Threads serving connections, each with many (default: one per usable core over SQLite, whose "
-                 "answers never wait; four per core over PostgreSQL, where a request waits for the database)")
+                 "answers never wait; two per core over PostgreSQL, where reads wait without holding a thread "
+                 "but a write holds its thread while it waits for the database)")
       ->check(CLI::Range(1, 1024));
   app.add_flag("--reuse-port", config.reusePort,
                "Share the port with other instances started with this flag (SO_REUSEPORT)");
@@ -92,7 +99,7 @@ int main(int argc, char** argv) {
   try {
     std::filesystem::create_directories(dataDir);
     if (db.empty()) db = (std::filesystem::path(dataDir) / "services.db").string();
-    config.threads = threads > 0 ? threads : UsableCores() * (services::IsPostgresAddress(db) ? 4 : 1);
+    config.threads = threads > 0 ? threads : UsableCores() * (services::IsPostgresAddress(db) ? 2 : 1);
     if (config.adsSettingsFile.empty()) config.adsSettingsFile = (std::filesystem::path(assets) / "ads/settings.xml").string();
     if (config.promoDir.empty()) {
       config.promoDir = (std::filesystem::path(dataDir) / "promo").string();
@@ -100,7 +107,7 @@ int main(int argc, char** argv) {
     }
 
     std::unique_ptr<services::LeaderboardStore> opened =
-        services::OpenLeaderboardStore(db, std::min(dbConnections, config.threads));
+        services::OpenLeaderboardStore(db, std::min(dbConnections, config.threads), dbReadConnections);
     services::LeaderboardStore& store = *opened;
     const auto names = services::NameList::Read((std::filesystem::path(assets) / "names/nicknames.txt").string());
     if (const int added = store.Seed(gameKey, names, seedPlayers); added > 0) {

@@ -7,6 +7,7 @@
 // answers 400 with a one-line reason; a storage failure 500; a database that cannot be reached at
 // the moment 503.
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -26,6 +27,10 @@ class LeaderboardProtocol {
 
   // `query` holds the decoded query arguments; a key may repeat (which is refused).
   Reply Answer(const std::multimap<std::string, std::string>& query) const;
+  // The same answer through `done`: at once, or for a read that `reads` takes (when given) once the
+  // database has answered, on the loop of `reads`.
+  void Answer(const std::multimap<std::string, std::string>& query, PendingReads* reads,
+              std::function<void(Reply)> done) const;
 
  private:
   LeaderboardStore& store_;

@@ -10,11 +10,17 @@
 // player registered first before the others.
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace boost::asio {
+class io_context;
+}
 
 namespace services {
 
@@ -27,6 +33,25 @@ struct PlayerEntry {
 class StoreUnavailable : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// The reads of a store whose answers wait for a database server, answered later instead of holding
+// the calling thread, so that one event loop keeps many requests in flight. Each event loop opens
+// its own (LeaderboardStore::OpenPendingReads) and calls it only from that loop. A call answers
+// through exactly one of its two callbacks, on that loop and never before the call returns; the
+// failure is what the store's own call of that name would have thrown.
+class PendingReads {
+ public:
+  template <class T>
+  using Then = std::function<void(T)>;
+  using Failed = std::function<void(std::exception_ptr)>;
+
+  virtual ~PendingReads() = default;
+  virtual void RandomPlayers(std::string game, std::string exclude, int count, Then<std::vector<PlayerEntry>> done,
+                             Failed failed) = 0;
+  virtual void Top(std::string game, int count, Then<std::vector<PlayerEntry>> done, Failed failed) = 0;
+  virtual void Rating(std::string game, std::string name, Then<PlayerEntry> done, Failed failed) = 0;
+  virtual void Score(std::string game, std::string name, Then<std::int64_t> done, Failed failed) = 0;
 };
 
 class LeaderboardStore {
@@ -63,11 +88,19 @@ class LeaderboardStore {
 
   // Where the data lives, for log lines (never a password).
   virtual std::string Description() const = 0;
+
+  // Reads that do not hold the thread of `loop`, for that loop alone; nothing when the store's
+  // answers never wait (then its own calls are as fast).
+  virtual std::unique_ptr<PendingReads> OpenPendingReads(boost::asio::io_context& loop) {
+    (void)loop;
+    return nullptr;
+  }
 };
 
 // `db` names the store: a PostgreSQL connection URI ("postgresql://..." or "postgres://...") or else
-// a SQLite file. `connections` bounds the PostgreSQL connections held at once.
-std::unique_ptr<LeaderboardStore> OpenLeaderboardStore(const std::string& db, int connections);
+// a SQLite file. `connections` bounds the PostgreSQL connections held at once for writes;
+// `readConnections` more per event loop serve its pending reads.
+std::unique_ptr<LeaderboardStore> OpenLeaderboardStore(const std::string& db, int connections, int readConnections = 2);
 bool IsPostgresAddress(std::string_view db);
 
 // Shared by the stores so that both hand out names and seeds alike.

@@ -8,8 +8,8 @@ namespace services {
 
 bool IsPostgresAddress(std::string_view db) { return db.starts_with("postgresql://") || db.starts_with("postgres://"); }
 
-std::unique_ptr<LeaderboardStore> OpenLeaderboardStore(const std::string& db, int connections) {
-  if (IsPostgresAddress(db)) return std::make_unique<PostgresLeaderboardStore>(db, connections);
+std::unique_ptr<LeaderboardStore> OpenLeaderboardStore(const std::string& db, int connections, int readConnections) {
+  if (IsPostgresAddress(db)) return std::make_unique<PostgresLeaderboardStore>(db, connections, readConnections);
   return std::make_unique<SqliteLeaderboardStore>(db);
 }
 

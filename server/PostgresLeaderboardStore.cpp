@@ -3,8 +3,14 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/steady_timer.hpp>
+
 #include <array>
 #include <chrono>
+#include <deque>
 #include <limits>
 #include <optional>
 
@@ -58,19 +64,25 @@ struct StatementText {
   const char* sql;
 };
 
-// Places are "1 + players with a strictly higher score", counted on the (game, score) index.
+// Places are "1 + players with a strictly higher score": the players of the bands above the score
+// (score_bands) and those above it within its own band, counted on the (game, score) index.
+#define INCHWORM_PLACE(score)                                                                       \
+  "1 + coalesce((SELECT sum(b.players) FROM score_bands b WHERE b.game = $1 AND b.band > (" score  \
+  " >> 10)), 0) + (SELECT count(*) FROM players q WHERE q.game = $1 AND q.score > " score          \
+  " AND q.score < ((((" score " >> 10) + 1)::bigint) << 10))"
 constexpr std::array<StatementText, kStatementCount> kStatements{{
     {"score", "SELECT score FROM players WHERE game = $1 AND name = $2"},
     {"rating",
-     "SELECT s.score, 1 + (SELECT count(*) FROM players p WHERE p.game = $1 AND p.score > s.score)"
+     "SELECT s.score, " INCHWORM_PLACE("s.score")
      " FROM (SELECT coalesce((SELECT score FROM players WHERE game = $1 AND name = $2), 0) AS score) s"},
     {"top", "SELECT name, score FROM players WHERE game = $1 ORDER BY score DESC, seq LIMIT $2"},
     {"pick_info",
      "SELECT g.players, (SELECT seq FROM players WHERE game = $1 AND name = $2) FROM games g WHERE g.game = $1"},
+    // Each pick is looked up by its number (a join would read the whole list).
     {"pick",
-     "SELECT p.name, p.score, 1 + (SELECT count(*) FROM players q WHERE q.game = $1 AND q.score > p.score)"
+     "SELECT x.name, x.score, " INCHWORM_PLACE("x.score")
      " FROM unnest($2::bigint[]) WITH ORDINALITY AS c(seq, i)"
-     " CROSS JOIN LATERAL (SELECT name, score FROM players WHERE game = $1 AND seq = c.seq) p ORDER BY c.i"},
+     " CROSS JOIN LATERAL (SELECT name, score FROM players WHERE game = $1 AND seq = c.seq LIMIT 1) x ORDER BY c.i"},
     {"set_score", "UPDATE players SET score = $3 WHERE game = $1 AND name = $2"},
     {"add_score",
      "UPDATE players SET score = (score::bigint + $3::bigint)::integer WHERE game = $1 AND name = $2"
@@ -88,6 +100,7 @@ constexpr std::array<StatementText, kStatementCount> kStatements{{
     {"create_game", "INSERT INTO games(game) VALUES($1) ON CONFLICT DO NOTHING"},
     {"lock_game", "SELECT players FROM games WHERE game = $1 FOR UPDATE"},
 }};
+#undef INCHWORM_PLACE
 
 struct ClearResult {
   void operator()(PGresult* r) const { PQclear(r); }
@@ -109,37 +122,63 @@ class Result {
   std::unique_ptr<PGresult, ClearResult> r_;
 };
 
+// Opens a connection in blocking mode with the session settings every statement relies on.
+PGconn* Connect(const std::string& uri) {
+  // Settings before the address are defaults that the address may override.
+  const char* keys[] = {"connect_timeout", "client_encoding", "fallback_application_name", "dbname", nullptr};
+  const char* values[] = {kConnectTimeoutS, "UTF8", "inchworm-services", uri.c_str(), nullptr};
+  PGconn* conn = PQconnectdbParams(keys, values, 1);
+  if (!conn || PQstatus(conn) != CONNECTION_OK) {
+    const std::string why = conn ? OneLine(PQerrorMessage(conn)) : "out of memory";
+    PQfinish(conn);
+    throw StoreUnavailable("cannot connect to the database: " + why);
+  }
+  // Names are compared and answered byte for byte, which needs a database that keeps bytes.
+  const char* encoding = PQparameterStatus(conn, "server_encoding");
+  if (!encoding || (std::string_view(encoding) != "UTF8" && std::string_view(encoding) != "SQL_ASCII")) {
+    PQfinish(conn);
+    throw std::runtime_error("the database must use the UTF8 encoding, not " +
+                             std::string(encoding ? encoding : "an unknown one"));
+  }
+  // Notices ("already exists, skipping") are not worth a line on standard error.
+  PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+  // Every statement is prepared once with parameters, and their plans hardly depend on the values
+  // (index lookups, and walks within a band): planning them afresh on each run, as PostgreSQL does
+  // by default when it finds the generic plan no cheaper, cost a random pick about as much as
+  // running it.
+  PGresult* set = PQexec(conn, (std::string("SET statement_timeout = ") + kStatementTimeoutMs +
+                                "; SET plan_cache_mode = force_generic_plan")
+                                   .c_str());
+  const bool ok = set && PQresultStatus(set) == PGRES_COMMAND_OK;
+  PQclear(set);
+  if (!ok) {
+    const std::string why = OneLine(PQerrorMessage(conn));
+    PQfinish(conn);
+    throw StoreUnavailable("cannot set up the database connection: " + why);
+  }
+  return conn;
+}
+
+// What a failed statement means for the caller: the connection is gone or the database did not
+// answer in time (StoreUnavailable), or the statement itself failed (std::runtime_error).
+std::exception_ptr StatementFailure(PGconn* conn, const PGresult* raw, bool* broken) {
+  const std::string message = OneLine(raw ? PQresultErrorMessage(raw) : PQerrorMessage(conn));
+  const char* field = raw ? PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
+  const std::string_view state = field ? field : "";
+  if (PQstatus(conn) != CONNECTION_OK || state.starts_with("08") || state.starts_with("57P")) {
+    *broken = true;
+    return std::make_exception_ptr(StoreUnavailable("lost the database connection: " + message));
+  }
+  if (state == "57014") return std::make_exception_ptr(StoreUnavailable("the database did not answer in time"));
+  return std::make_exception_ptr(std::runtime_error("PostgreSQL: " + message));
+}
+
 }  // namespace
 
 // One connection with its prepared statements.
 class PostgresLeaderboardStore::Session {
  public:
-  explicit Session(const std::string& uri) {
-    // Settings before the address are defaults that the address may override.
-    const char* keys[] = {"connect_timeout", "client_encoding", "fallback_application_name", "dbname", nullptr};
-    const char* values[] = {kConnectTimeoutS, "UTF8", "inchworm-services", uri.c_str(), nullptr};
-    conn_ = PQconnectdbParams(keys, values, 1);
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-      const std::string why = conn_ ? OneLine(PQerrorMessage(conn_)) : "out of memory";
-      PQfinish(conn_);
-      throw StoreUnavailable("cannot connect to the database: " + why);
-    }
-    // Names are compared and answered byte for byte, which needs a database that keeps bytes.
-    const char* encoding = PQparameterStatus(conn_, "server_encoding");
-    if (!encoding || (std::string_view(encoding) != "UTF8" && std::string_view(encoding) != "SQL_ASCII")) {
-      PQfinish(conn_);
-      throw std::runtime_error("the database must use the UTF8 encoding, not " +
-                               std::string(encoding ? encoding : "an unknown one"));
-    }
-    // Notices ("already exists, skipping") are not worth a line on standard error.
-    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
-    try {
-      Exec((std::string("SET statement_timeout = ") + kStatementTimeoutMs).c_str());
-    } catch (...) {
-      PQfinish(conn_);
-      throw;
-    }
-  }
+  explicit Session(const std::string& uri) : conn_(Connect(uri)) {}
   ~Session() { PQfinish(conn_); }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -202,17 +241,13 @@ class PostgresLeaderboardStore::Session {
     Result result(raw);
     const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
-    const std::string message = OneLine(PQerrorMessage(conn_));
     const char* field = raw ? PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
     const std::string_view state = field ? field : "";
-    if (PQstatus(conn_) != CONNECTION_OK || state.starts_with("08") || state.starts_with("57P")) {
-      broken_ = true;
-      throw StoreUnavailable("lost the database connection: " + message);
+    if (PQstatus(conn_) == CONNECTION_OK) {
+      if (state == "40001" || state == "40P01") throw Retry{};
+      if (state == "23505") throw Conflict{};
     }
-    if (state == "40001" || state == "40P01") throw Retry{};
-    if (state == "23505") throw Conflict{};
-    if (state == "57014") throw StoreUnavailable("the database did not answer in time");
-    throw std::runtime_error("PostgreSQL: " + message);
+    std::rethrow_exception(StatementFailure(conn_, raw, &broken_));
   }
 
   PGconn* conn_ = nullptr;
@@ -236,8 +271,8 @@ class PostgresLeaderboardStore::Lease {
   std::unique_ptr<Session> session_;
 };
 
-PostgresLeaderboardStore::PostgresLeaderboardStore(const std::string& uri, int connections)
-    : uri_(uri), unopened_(std::max(1, connections)) {
+PostgresLeaderboardStore::PostgresLeaderboardStore(const std::string& uri, int connections, int readLanes)
+    : uri_(uri), unopened_(std::max(1, connections)), lanes_(std::max(1, readLanes)) {
   char* error = nullptr;
   PQconninfoOption* options = PQconninfoParse(uri.c_str(), &error);
   if (!options) {
@@ -363,40 +398,54 @@ std::string PostgresLeaderboardStore::ChangeName(std::string_view game, std::str
   throw std::runtime_error("a rename kept racing other writes");
 }
 
+namespace {
+
+// The registration numbers as a PostgreSQL array literal.
+std::string NumberArray(const std::vector<std::int64_t>& numbers) {
+  std::string out = "{";
+  for (const std::int64_t n : numbers) {
+    if (out.size() > 1) out += ',';
+    out += std::to_string(n);
+  }
+  out += '}';
+  return out;
+}
+
+// The numbers to draw, from the answer to kPickInfo: nothing when the game is unknown.
+std::vector<std::int64_t> PickFrom(const Result& info, int count) {
+  if (info.Rows() == 0) return {};
+  return PickNumbers(info.Int(0, 0), info.Null(0, 1) ? 0 : info.Int(0, 1), count);
+}
+
+std::vector<PlayerEntry> Entries(const Result& rows, bool withPlace) {
+  std::vector<PlayerEntry> out;
+  out.reserve(static_cast<std::size_t>(rows.Rows()));
+  for (int r = 0; r < rows.Rows(); ++r) out.push_back({rows.Text(r, 0), rows.Int(r, 1), withPlace ? rows.Int(r, 2) : 0});
+  return out;
+}
+
+PlayerEntry RatingOf(std::string name, const Result& row) { return {std::move(name), row.Int(0, 0), row.Int(0, 1)}; }
+
+}  // namespace
+
 std::vector<PlayerEntry> PostgresLeaderboardStore::RandomPlayers(std::string_view game, std::string_view exclude,
                                                                   int count) {
   auto session = Acquire();
   const std::string key(game);
-  const Result info = session->Run(kPickInfo, Args2{key, std::string(exclude)});
-  if (info.Rows() == 0) return {};
-  const std::vector<std::int64_t> chosen = PickNumbers(info.Int(0, 0), info.Null(0, 1) ? 0 : info.Int(0, 1), count);
+  const std::vector<std::int64_t> chosen = PickFrom(session->Run(kPickInfo, Args2{key, std::string(exclude)}), count);
   if (chosen.empty()) return {};
-  std::string numbers = "{";
-  for (const std::int64_t n : chosen) {
-    if (numbers.size() > 1) numbers += ',';
-    numbers += std::to_string(n);
-  }
-  numbers += '}';
-  const Result rows = session->Run(kPick, Args2{key, numbers});
-  std::vector<PlayerEntry> out;
-  out.reserve(static_cast<std::size_t>(rows.Rows()));
-  for (int r = 0; r < rows.Rows(); ++r) out.push_back({rows.Text(r, 0), rows.Int(r, 1), rows.Int(r, 2)});
-  return out;
+  return Entries(session->Run(kPick, Args2{key, NumberArray(chosen)}), true);
 }
 
 std::vector<PlayerEntry> PostgresLeaderboardStore::Top(std::string_view game, int count) {
   if (count <= 0) return {};
   auto session = Acquire();
-  const Result rows = session->Run(kTop, Args2{std::string(game), std::to_string(count)});
-  std::vector<PlayerEntry> out;
-  for (int r = 0; r < rows.Rows(); ++r) out.push_back({rows.Text(r, 0), rows.Int(r, 1), 0});
-  return out;
+  return Entries(session->Run(kTop, Args2{std::string(game), std::to_string(count)}), false);
 }
 
 PlayerEntry PostgresLeaderboardStore::Rating(std::string_view game, std::string_view name) {
   auto session = Acquire();
-  const Result row = session->Run(kRating, Args2{std::string(game), std::string(name)});
-  return {std::string(name), row.Int(0, 0), row.Int(0, 1)};
+  return RatingOf(std::string(name), session->Run(kRating, Args2{std::string(game), std::string(name)}));
 }
 
 std::int64_t PostgresLeaderboardStore::Score(std::string_view game, std::string_view name) {
@@ -473,8 +522,337 @@ int PostgresLeaderboardStore::Seed(std::string_view game, const std::vector<std:
   });
   // Fresh rows would have every place count visit the table as well as the index until the
   // background vacuum came by, and the planner would not know the table's size yet.
-  if (added > 0) session->Exec("VACUUM (ANALYZE) players");
+  if (added > 0) session->Exec("VACUUM (ANALYZE) players, score_bands");
   return added;
+}
+
+namespace {
+
+namespace asio = boost::asio;
+
+// A read on its way through a Lane.
+struct Call {
+  Statement statement;
+  std::array<std::string, 2> params;  // every read takes two
+  std::function<void(Result&)> then;
+  PendingReads::Failed failed;
+  int rounds = 0;
+  std::unique_ptr<PGresult, ClearResult> result;  // the first one, once it came back
+};
+
+// One connection of an event loop in pipeline mode: the reads handed to it during one round of the
+// loop go out together, closed by one sync, and their answers come back in the same order, so
+// neither the loop nor the database's process wakes once per statement. The connection is opened
+// on first use and again after it broke (which fails the reads in flight with StoreUnavailable).
+class Lane {
+ public:
+  Lane(const std::string& uri, asio::io_context& loop) : uri_(uri), loop_(loop), socket_(loop), watch_(loop) {}
+  ~Lane() { Close(); }
+  Lane(const Lane&) = delete;
+  Lane& operator=(const Lane&) = delete;
+
+  // Reads sent and not yet answered.
+  std::size_t InFlight() const { return sent_.size(); }
+  // Sends `calls` (emptied) with whatever else waits here.
+  void Take(std::deque<Call>& calls) {
+    for (Call& call : calls) waiting_.push_back(std::move(call));
+    calls.clear();
+    Flush();
+  }
+
+ private:
+  static constexpr std::array<Statement, 5> kReads{kScore, kRating, kTop, kPickInfo, kPick};
+  // Rounds a read aborted by another one's failure before it (in the same round) goes again.
+  static constexpr int kMaxAborts = 3;
+  // A round not answered in this time means a database that stopped answering (its own timeout
+  // ends each statement after 5 s): the connection is given up, so that reads fail rather than
+  // pile up behind it.
+  static constexpr auto kAnswerWait = std::chrono::seconds(10);
+
+  // Sends once the handlers ready now have run.
+  void PostFlush() {
+    if (flushPosted_) return;
+    flushPosted_ = true;
+    asio::post(loop_, [this] { Flush(); });
+  }
+
+  void Flush() {
+    flushPosted_ = false;
+    if (waiting_.empty()) return;
+    // A connection that lay idle and has something to read was closed by the server.
+    if (conn_ && sent_.empty()) {
+      pollfd p{PQsocket(conn_), POLLIN, 0};
+      if (::poll(&p, 1, 0) != 0) Close();
+    }
+    if (!conn_) {
+      try {
+        Open();
+      } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        std::deque<Call> failing = std::move(waiting_);
+        waiting_.clear();
+        for (Call& call : failing) call.failed(error);
+        return;
+      }
+    }
+    while (!waiting_.empty()) {
+      Call& call = waiting_.front();
+      const std::array<const char*, 2> values{call.params[0].c_str(), call.params[1].c_str()};
+      if (!PQsendQueryPrepared(conn_, kStatements[call.statement].name, 2, values.data(), nullptr, nullptr, 0)) {
+        return Broken();
+      }
+      ++call.rounds;
+      sent_.push_back(std::move(call));
+      waiting_.pop_front();
+    }
+    if (!PQpipelineSync(conn_)) return Broken();
+    sent_.push_back(std::nullopt);
+    rounds_.push_back(std::chrono::steady_clock::now());
+    Watch();
+    Send();
+    if (conn_) Receive();
+  }
+
+  void Send() {
+    const int left = PQflush(conn_);
+    if (left < 0) return Broken();
+    if (left == 0 || writing_) return;
+    writing_ = true;
+    socket_.async_wait(asio::posix::descriptor_base::wait_write, [this, gen = generation_](boost::system::error_code ec) {
+      if (gen != generation_) return;
+      writing_ = false;
+      if (!ec) Send();
+    });
+  }
+
+  void Receive() {
+    if (reading_ || sent_.empty()) return;
+    reading_ = true;
+    socket_.async_wait(asio::posix::descriptor_base::wait_read, [this, gen = generation_](boost::system::error_code ec) {
+      if (gen != generation_) return;
+      reading_ = false;
+      if (ec) return;
+      if (!PQconsumeInput(conn_)) return Broken();
+      Drain();
+      if (!conn_) return;
+      Send();
+      if (conn_) Receive();
+    });
+  }
+
+  // Hands every read whose answer is complete to its caller, in order.
+  void Drain() {
+    while (conn_ && !sent_.empty() && !PQisBusy(conn_)) {
+      PGresult* raw = PQgetResult(conn_);
+      std::optional<Call>& front = sent_.front();
+      if (!front) {
+        const bool synced = raw && PQresultStatus(raw) == PGRES_PIPELINE_SYNC;
+        PQclear(raw);
+        if (!synced) return Broken();  // out of step with the server: start afresh
+        sent_.pop_front();
+        rounds_.pop_front();
+        continue;
+      }
+      if (raw) {
+        if (!front->result) {
+          front->result.reset(raw);
+        } else {
+          PQclear(raw);
+        }
+        continue;
+      }
+      Call call = std::move(*front);
+      sent_.pop_front();
+      Finish(std::move(call));
+    }
+  }
+
+  void Finish(Call call) {
+    const ExecStatusType status = call.result ? PQresultStatus(call.result.get()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+      Result result(call.result.release());
+      try {
+        call.then(result);
+      } catch (...) {
+        call.failed(std::current_exception());
+      }
+      return;
+    }
+    if (status == PGRES_PIPELINE_ABORTED) {
+      // Not run, because a statement before it in its round failed: it goes with the next round.
+      if (call.rounds < kMaxAborts) {
+        waiting_.push_back(std::move(call));
+        return PostFlush();
+      }
+      return call.failed(std::make_exception_ptr(std::runtime_error("a read kept being aborted")));
+    }
+    bool broken = false;
+    const std::exception_ptr error = StatementFailure(conn_, call.result.get(), &broken);
+    call.failed(error);
+    if (broken && conn_) Broken();
+  }
+
+  // Checks now and then that the oldest round is answered in time.
+  void Watch() {
+    if (watching_ || rounds_.empty()) return;
+    watching_ = true;
+    watch_.expires_at(rounds_.front() + kAnswerWait);
+    watch_.async_wait([this, gen = generation_](boost::system::error_code ec) {
+      if (gen != generation_) return;
+      watching_ = false;
+      if (ec) return;
+      if (!rounds_.empty() && std::chrono::steady_clock::now() >= rounds_.front() + kAnswerWait) {
+        return Broken("the database did not answer in time");
+      }
+      Watch();
+    });
+  }
+
+  // The connection is lost: what was sent on it fails, what waits goes on a new one.
+  void Broken(std::string why = {}) {
+    if (why.empty()) why = conn_ ? "lost the database connection: " + OneLine(PQerrorMessage(conn_)) : "no connection";
+    std::deque<std::optional<Call>> lost = std::move(sent_);
+    sent_.clear();
+    Close();
+    const auto error = std::make_exception_ptr(StoreUnavailable(why));
+    for (auto& call : lost) {
+      if (call) call->failed(error);
+    }
+    if (!waiting_.empty()) PostFlush();
+  }
+
+  void Open() {
+    PGconn* conn = Connect(uri_);
+    for (const Statement s : kReads) {
+      PGresult* prepared = PQprepare(conn, kStatements[s].name, kStatements[s].sql, 0, nullptr);
+      const bool ok = prepared && PQresultStatus(prepared) == PGRES_COMMAND_OK;
+      bool broken = false;
+      const std::exception_ptr error = ok ? nullptr : StatementFailure(conn, prepared, &broken);
+      PQclear(prepared);
+      if (error) {
+        PQfinish(conn);
+        std::rethrow_exception(error);
+      }
+    }
+    if (PQsetnonblocking(conn, 1) != 0 || PQenterPipelineMode(conn) != 1) {
+      const std::string why = OneLine(PQerrorMessage(conn));
+      PQfinish(conn);
+      throw StoreUnavailable("cannot set up the database connection: " + why);
+    }
+    boost::system::error_code ec;
+    socket_.assign(PQsocket(conn), ec);
+    if (ec) {
+      PQfinish(conn);
+      throw StoreUnavailable("cannot watch the database connection: " + ec.message());
+    }
+    conn_ = conn;
+  }
+
+  void Close() {
+    if (!conn_) return;
+    ++generation_;  // the waits of this connection, cancelled here, run later and find it gone
+    boost::system::error_code ec;
+    socket_.cancel(ec);
+    watch_.cancel();
+    rounds_.clear();
+    socket_.release();  // libpq closes the descriptor
+    PQfinish(conn_);
+    conn_ = nullptr;
+    reading_ = writing_ = watching_ = false;
+  }
+
+  const std::string& uri_;
+  asio::io_context& loop_;
+  asio::posix::stream_descriptor socket_;
+  asio::steady_timer watch_;
+  PGconn* conn_ = nullptr;
+  std::uint64_t generation_ = 0;
+  bool flushPosted_ = false;
+  bool reading_ = false;
+  bool writing_ = false;
+  bool watching_ = false;
+  std::deque<std::chrono::steady_clock::time_point> rounds_;  // when each round in flight was sent
+  std::deque<Call> waiting_;                // not sent yet
+  std::deque<std::optional<Call>> sent_;    // in the order of their answers; nothing marks a sync
+};
+
+// The pending reads of one event loop over a few lanes, so that the database works on several of
+// the loop's reads at once when they are slow (place counts): each round's reads go to the first
+// lane with few in flight, else to the one with the fewest. Quick reads mostly share the first
+// lane, in large rounds.
+class ReadPipeline final : public PendingReads {
+  static constexpr std::size_t kFewInFlight = 1;
+
+ public:
+  ReadPipeline(std::string uri, asio::io_context& loop, int lanes) : uri_(std::move(uri)), loop_(loop) {
+    for (int i = 0; i < std::max(1, lanes); ++i) lanes_.push_back(std::make_unique<Lane>(uri_, loop));
+  }
+
+  void RandomPlayers(std::string game, std::string exclude, int count, Then<std::vector<PlayerEntry>> done,
+                     Failed failed) override {
+    std::string key = game;
+    Submit(
+        kPickInfo, {std::move(key), std::move(exclude)},
+        [this, game = std::move(game), count, done = std::move(done), failed](Result& info) mutable {
+          const std::vector<std::int64_t> chosen = PickFrom(info, count);
+          if (chosen.empty()) return done({});
+          Submit(
+              kPick, {std::move(game), NumberArray(chosen)},
+              [done = std::move(done)](Result& rows) { done(Entries(rows, true)); }, std::move(failed));
+        },
+        failed);
+  }
+  void Top(std::string game, int count, Then<std::vector<PlayerEntry>> done, Failed failed) override {
+    Submit(
+        kTop, {std::move(game), std::to_string(std::max(count, 0))},
+        [done = std::move(done)](Result& rows) { done(Entries(rows, false)); }, std::move(failed));
+  }
+  void Rating(std::string game, std::string name, Then<PlayerEntry> done, Failed failed) override {
+    std::string player = name;
+    Submit(
+        kRating, {std::move(game), std::move(player)},
+        [name = std::move(name), done = std::move(done)](Result& row) { done(RatingOf(name, row)); },
+        std::move(failed));
+  }
+  void Score(std::string game, std::string name, Then<std::int64_t> done, Failed failed) override {
+    Submit(
+        kScore, {std::move(game), std::move(name)},
+        [done = std::move(done)](Result& row) { done(row.Rows() == 0 ? 0 : row.Int(0, 0)); }, std::move(failed));
+  }
+
+ private:
+  void Submit(Statement statement, std::array<std::string, 2> params, std::function<void(Result&)> then,
+              Failed failed) {
+    waiting_.push_back({statement, std::move(params), std::move(then), std::move(failed), 0, nullptr});
+    if (flushPosted_) return;
+    flushPosted_ = true;
+    // Once the handlers ready now have run, so that one round's reads go out together.
+    asio::post(loop_, [this] {
+      flushPosted_ = false;
+      Lane* chosen = lanes_.front().get();
+      for (const auto& lane : lanes_) {
+        if (lane->InFlight() < kFewInFlight) {
+          chosen = lane.get();
+          break;
+        }
+        if (lane->InFlight() < chosen->InFlight()) chosen = lane.get();
+      }
+      chosen->Take(waiting_);
+    });
+  }
+
+  const std::string uri_;
+  asio::io_context& loop_;
+  std::deque<Call> waiting_;
+  bool flushPosted_ = false;
+  // Last, so that the reads they still hold go before the rest.
+  std::vector<std::unique_ptr<Lane>> lanes_;
+};
+
+}  // namespace
+
+std::unique_ptr<PendingReads> PostgresLeaderboardStore::OpenPendingReads(boost::asio::io_context& loop) {
+  return std::make_unique<ReadPipeline>(uri_, loop, lanes_);
 }
 
 }  // namespace services

@@ -6,7 +6,9 @@
 //
 // Connections come from a small pool (at most `connections` open at once, opened when needed). A
 // connection that the server dropped (a restart) is replaced on its next use; while the server
-// cannot be reached, calls throw StoreUnavailable at once instead of waiting.
+// cannot be reached, calls throw StoreUnavailable at once instead of waiting. Each event loop may
+// also hold one connection for its pending reads (OpenPendingReads), which pipeline the reads of
+// many requests on it.
 
 #include <condition_variable>
 #include <memory>
@@ -23,7 +25,9 @@ class PostgresLeaderboardStore final : public LeaderboardStore {
   // Connects to `uri` (a libpq connection URI without a password: libpq takes it from PGPASSWORD or
   // the password file), creates the tables when absent and checks their version; throws when any
   // of that fails.
-  PostgresLeaderboardStore(const std::string& uri, int connections);
+  // At most `connections` for the calls below, and `readLanes` more per event loop that opens
+  // pending reads.
+  PostgresLeaderboardStore(const std::string& uri, int connections, int readLanes);
   ~PostgresLeaderboardStore() override;
   PostgresLeaderboardStore(const PostgresLeaderboardStore&) = delete;
   PostgresLeaderboardStore& operator=(const PostgresLeaderboardStore&) = delete;
@@ -45,6 +49,9 @@ class PostgresLeaderboardStore final : public LeaderboardStore {
   // "PostgreSQL database D on H, port P".
   std::string Description() const override { return description_; }
 
+  // Over a connection of the loop's own, apart from the pool.
+  std::unique_ptr<PendingReads> OpenPendingReads(boost::asio::io_context& loop) override;
+
  private:
   class Session;
   class Lease;
@@ -58,6 +65,7 @@ class PostgresLeaderboardStore final : public LeaderboardStore {
   std::condition_variable released_;
   std::vector<std::unique_ptr<Session>> idle_;
   int unopened_ = 0;  // connections that may still be opened
+  int lanes_ = 1;
 };
 
 }  // namespace services

@@ -114,9 +114,12 @@ void AppendAnswer(std::string& out, const Answer& answer, bool keepAlive, bool h
 
 // What every thread reads: the settings and the routes.
 struct Shared {
-  Shared(LeaderboardStore& store, ServicesConfig c, RequestLog& log) : config(std::move(c)), protocol(store), log(log) {}
-  Answer Route(std::string_view path, const std::multimap<std::string, std::string>& query) const;
+  Shared(LeaderboardStore& store, ServicesConfig c, RequestLog& log)
+      : store(store), config(std::move(c)), protocol(store), log(log) {}
+  // The routes other than the leaderboard's.
+  Answer Route(std::string_view path) const;
 
+  LeaderboardStore& store;
   const ServicesConfig config;
   const LeaderboardProtocol protocol;
   RequestLog& log;
@@ -124,6 +127,18 @@ struct Shared {
 };
 
 struct Worker;
+
+// What answering a request needs of it once the parser has moved on to the next one.
+struct Asked {
+  bool keepAlive = true;
+  bool head = false;
+  // For the log line only.
+  std::string method, path, action, game;
+};
+
+// A request waits this long for its store at most beyond the read timeout: the store bounds each
+// statement by 5 s, and a random pick takes two.
+constexpr auto kStoreWait = std::chrono::seconds(10);
 
 // One client connection: reads requests, answers them in order, and again while the client keeps
 // it alive. It lives on one worker's thread, so nothing it touches needs a lock.
@@ -146,6 +161,7 @@ class Connection : public std::enable_shared_from_this<Connection>, public AllHo
   // answers, or reads on when none is complete.
   void Parse();
   void Respond();
+  void Finish(const Asked& asked, const Answer& answer);
   void Refuse(int status);
   void Write();
   bool RequestLineTooLong() const;
@@ -162,6 +178,8 @@ class Connection : public std::enable_shared_from_this<Connection>, public AllHo
   bool begun_ = false;        // the parser holds part of a request
   bool fieldsCounted_ = false;
   bool closing_ = false;      // the answers being written are the last
+  bool awaiting_ = false;     // a request waits for its answer from the store
+  bool inAnswer_ = false;     // within the call that asks the store for it
   beast::flat_buffer in_{kMaxHeaderBytes + kMaxBodyBytes};
   std::optional<http::request_parser<http::string_body>> parser_;
   std::string out_;       // answers not yet sent
@@ -194,6 +212,9 @@ struct Worker {
   bool flushPosted = false;
   asio::io_context io{1};
   asio::steady_timer sweep{io};
+  // The store's reads that answer later on this loop (none for a store whose answers never wait).
+  // Goes first, with the requests it still holds.
+  std::unique_ptr<PendingReads> reads;
 };
 
 void Worker::Sweep() {
@@ -276,7 +297,7 @@ void Connection::OnRead(beast::error_code ec, std::size_t n) {
 }
 
 void Connection::Parse() {
-  while (in_.size() > 0 && !closing_) {
+  while (in_.size() > 0 && !closing_ && !awaiting_) {
     beast::error_code ec;
     const std::size_t used = parser_->put(in_.data(), ec);
     in_.consume(used);
@@ -303,6 +324,8 @@ void Connection::Parse() {
       NewParser();
     }
   }
+  // Answers go out in order: the ones before a request that waits for the store go with its own.
+  if (awaiting_) return;
   if (answers_ > 0) return Write();
   if (in_.size() >= in_.max_size()) {  // the parser's limits come first; a full buffer is refused all the same
     Refuse(431);
@@ -335,31 +358,57 @@ void Connection::Respond() {
   const bool leaderboard = path == kLeaderboardPath;
   const auto params = leaderboard && q != std::string_view::npos ? ParseQuery(target.substr(q + 1))
                                                                  : std::multimap<std::string, std::string>();
-  const bool head = req.method() == http::verb::head;
   const std::string_view method(req.method_string().data(), req.method_string().size());
-  Answer answer;
+  Asked asked;
+  asked.keepAlive = req.keep_alive();
+  asked.head = req.method() == http::verb::head;
+  if (shared_.log.enabled()) {
+    asked.method = method;
+    asked.path = path;
+    if (auto it = params.find("action"); it != params.end()) asked.action = it->second;
+    if (auto it = params.find("game"); it != params.end()) asked.game = it->second;
+  }
   if (method.size() + 1 + target.size() + 9 > kMaxRequestLineBytes) {  // "GET /... HTTP/1.1"
-    answer = {414, Refusal(414), kText, {}};
-  } else if (req.method() == http::verb::get || head) {
+    return Finish(asked, {414, Refusal(414), kText, {}});
+  }
+  if (req.method() == http::verb::unknown) return Finish(asked, {400, Refusal(400), kText, {}});
+  if (req.method() != http::verb::get && !asked.head) return Finish(asked, {404, Refusal(404), kText, {}});
+  if (!leaderboard) {
+    Answer answer;
     try {
-      answer = shared_.Route(path, params);
+      answer = shared_.Route(path);
     } catch (const std::exception& e) {
       // Nothing a request does may take the server down with it.
       answer = {500, "internal error\n", kText, e.what()};
     }
-  } else if (req.method() == http::verb::unknown) {
-    answer = {400, Refusal(400), kText, {}};
-  } else {
-    answer = {404, Refusal(404), kText, {}};
+    return Finish(asked, answer);
   }
-  const bool keepAlive = req.keep_alive();
-  closing_ = closing_ || !keepAlive;
-  AppendAnswer(out_, answer, keepAlive, head);
+  // Over a store whose reads wait for a database, the answer comes later on this loop; the
+  // requests that follow on this connection wait for it, the other connections do not.
+  awaiting_ = true;
+  inAnswer_ = true;
+  deadline_ = Clock::now() + shared_.config.readTimeout + kStoreWait;
+  try {
+    shared_.protocol.Answer(params, worker_.reads.get(), [self = shared_from_this(), asked](Reply reply) {
+      self->awaiting_ = false;
+      self->Finish(asked, {reply.status, std::move(reply.body), kText, std::move(reply.note)});
+      if (!self->inAnswer_) self->Parse();
+    });
+  } catch (const std::exception& e) {
+    if (awaiting_) {  // failed before it could ask (out of memory)
+      awaiting_ = false;
+      Finish(asked, {500, "internal error\n", kText, e.what()});
+    }
+  }
+  inAnswer_ = false;
+}
+
+void Connection::Finish(const Asked& asked, const Answer& answer) {
+  closing_ = closing_ || !asked.keepAlive;
+  AppendAnswer(out_, answer, asked.keepAlive, asked.head);
   if (shared_.log.enabled()) {
-    std::string_view action, game;
-    if (auto it = params.find("action"); it != params.end()) action = it->second;
-    if (auto it = params.find("game"); it != params.end()) game = it->second;
-    RequestLog::Append(logLines_, {peer_, method, path, action, game, answer.status, answer.body.size(), answer.note});
+    RequestLog::Append(logLines_, {peer_, asked.method, asked.path, asked.action, asked.game, answer.status,
+                                   answer.body.size(), answer.note});
   }
 }
 
@@ -411,11 +460,7 @@ void Connection::LeaveIdle() {
   idleListed_ = false;
 }
 
-Answer Shared::Route(std::string_view path, const std::multimap<std::string, std::string>& query) const {
-  if (path == kLeaderboardPath) {
-    Reply reply = protocol.Answer(query);
-    return {reply.status, std::move(reply.body), kText, std::move(reply.note)};
-  }
+Answer Shared::Route(std::string_view path) const {
   if (path == "/ads/settings") {
     if (auto xml = ReadFile(config.adsSettingsFile, kMaxSettingsBytes)) {
       return {200, std::move(*xml), "application/xml; charset=utf-8", {}};
@@ -442,7 +487,10 @@ std::vector<std::unique_ptr<Worker>> MakeWorkers(Shared& shared) {
   const auto every = std::clamp<Clock::duration>(std::min(c.idleTimeout, c.readTimeout) / 8, std::chrono::milliseconds(5),
                                                  std::chrono::milliseconds(250));
   std::vector<std::unique_ptr<Worker>> workers;
-  for (std::size_t i = 0; i < n; ++i) workers.push_back(std::make_unique<Worker>(shared, maxIdle, every));
+  for (std::size_t i = 0; i < n; ++i) {
+    workers.push_back(std::make_unique<Worker>(shared, maxIdle, every));
+    workers.back()->reads = shared.store.OpenPendingReads(workers.back()->io);
+  }
   return workers;
 }
 

@@ -26,8 +26,9 @@ struct ServicesConfig {
   std::string adsSettingsFile;  // served at /ads/settings
   std::string promoDir;         // pictures served at /promo/
   // Threads that serve connections and run the store's calls. Each runs an event loop of its own
-  // over the connections it was handed, so a store call that waits for a database holds up the
-  // other connections of its thread: over PostgreSQL, use several threads per core.
+  // over the connections it was handed. The store's pending reads (LeaderboardStore::
+  // OpenPendingReads) answer later on that loop; any other store call that waits for a database
+  // holds up the other connections of its thread: over PostgreSQL, use a few threads per core.
   int threads = 4;
   // SO_REUSEPORT: instances listening on the same port share its connections (the kernel spreads them).
   bool reusePort = false;

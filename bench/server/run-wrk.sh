@@ -2,14 +2,20 @@
 # Requests per second and latency of inchworm-services for "get_score" and "rand_name" (count 5),
 # with wrk on loopback (2 threads, 20 s each), over a fresh list seeded with 1,000 players:
 #   sqlite    one instance over SQLite, pinned to cores 0-1
-#   pg        one instance over PostgreSQL (a server of the script's own, pinned to cores 4-5)
+#   pg        one instance over PostgreSQL (a server of the script's own, pinned to cores 4-11)
 #   pg2       two instances over that PostgreSQL sharing one port (--reuse-port), cores 0-1 and 2-3
 #   peer      the PHP + SQLite peer of ../shared/bench/php-peer, pinned to cores 0-1
 #   place     "rating" over PostgreSQL for a player in the middle of lists of 10^3, 10^5 and 10^6
-#             players (its place counts the players above), with the database's own time for it
-# For each, wrk runs at 64 connections, and for sqlite also at 256 and 1,000; then the number of
+#             players (its place adds the score bands above and counts within its own), with the
+#             database's own time for it
+# For each, wrk runs at 64 connections, for pg and pg2 also at 256, for sqlite at 256 and 1,000; then the number of
 # connections answered when 64, 256 and 1,000 are open at once (count_answered.py). For our own
-# instances each line also gives the server's CPU time per request.
+# instances each line also gives the server's CPU time per request, and over PostgreSQL the
+# database's too.
+# The claim of pg2 is that instances keep no state and scale, so the database they share gets the
+# cores it needs not to be what the comparison measures: eight (4-11), against two per instance;
+# wrk and the counting client run on the cores left (12 and up). The database's CPU time per
+# request shows what each action costs it all the same (a random pick's place counts the most).
 #   bench/server/run-wrk.sh [BUILD_DIR] [MODES...]   (default build/release, all modes; built when missing)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -49,7 +55,7 @@ start_postgres() {
   # PostgreSQL refuses to run as root.
   if [ "$(id -u)" -eq 0 ]; then chown nobody "$work"; as_pg=(setpriv --reuid=nobody --regid=nogroup --clear-groups --); fi
   "${as_pg[@]}" "$pg_bin/initdb" -D "$work/pg" -U bench --auth=trust --locale=C -E UTF8 >/dev/null
-  "${as_pg[@]}" taskset -c 4,5 "$pg_bin/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w \
+  "${as_pg[@]}" taskset -c 4-11 "$pg_bin/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w \
     -o "-k $work -c listen_addresses='' -c max_connections=100" start >/dev/null
   "$pg_bin/createdb" -h "$work" -U bench services
 }
@@ -63,11 +69,21 @@ start_instance() {
   pids+=($!)
 }
 
-client_cpus="6-$(( $(nproc) - 1 ))"
+client_cpus="12-$(( $(nproc) - 1 ))"
 # CPU time (user + system, in clock ticks) of our instances so far.
 cpu_ticks() {
   local total=0 p
   for p in "${pids[@]}"; do total=$(( total + $(awk '{print $14 + $15}' "/proc/$p/stat" 2>/dev/null || echo 0) )); done
+  echo "$total"
+}
+# The same of the PostgreSQL server's processes (0 when it is not running).
+db_ticks() {
+  local total=0 p main
+  main=$(head -1 "$work/pg/postmaster.pid" 2>/dev/null || true)
+  [ -n "$main" ] || { echo 0; return; }
+  for p in "$main" $(pgrep -P "$main" || true); do
+    total=$(( total + $(awk '{print $14 + $15}' "/proc/$p/stat" 2>/dev/null || echo 0) ))
+  done
   echo "$total"
 }
 measure() {  # LABEL BASE GET_SCORE_PATH RAND_NAME_PATH CONNECTIONS...
@@ -80,15 +96,16 @@ measure() {  # LABEL BASE GET_SCORE_PATH RAND_NAME_PATH CONNECTIONS...
       printf '%-8s %-10s c=%-5s ' "$label" "$what" "$c"
       # The server's CPU time per request says what a request costs even on a crowded machine,
       # where the rate says as much about the neighbours (not for the peer: its workers are not ours).
-      local before=0
-      [ "$label" = peer ] || before=$(cpu_ticks)
+      local before=0 db_before=0
+      [ "$label" = peer ] || { before=$(cpu_ticks); db_before=$(db_ticks); }
       taskset -c "$client_cpus" wrk -t2 -c"$c" -d"$duration" --latency "$base$path" >"$work/wrk.out"
-      local ticks=0
-      [ "$label" = peer ] || ticks=$(( $(cpu_ticks) - before ))
-      awk -v ticks="$ticks" -v hz="$(getconf CLK_TCK)" '
+      local ticks=0 db=0
+      [ "$label" = peer ] || { ticks=$(( $(cpu_ticks) - before )); db=$(( $(db_ticks) - db_before )); }
+      awk -v ticks="$ticks" -v db="$db" -v hz="$(getconf CLK_TCK)" '
         /Requests\/sec/ {rps=$2} /^ +99%/ {p99=$2} /^ +50%/ {p50=$2} /requests in/ {n=$1} /Non-2xx|Socket errors/ {err=err $0}
         END {cpu = ticks > 0 && n > 0 ? sprintf("cpu %.1f us/req", ticks * 1e6 / hz / n) : "";
-             printf "%10s req/s  p50 %-8s p99 %-8s %-18s %s\n", rps, p50, p99, cpu, err}' "$work/wrk.out"
+             dbcpu = db > 0 && n > 0 ? sprintf("db %.1f us/req", db * 1e6 / hz / n) : "";
+             printf "%10s req/s  p50 %-8s p99 %-8s %-18s %-17s %s\n", rps, p50, p99, cpu, dbcpu, err}' "$work/wrk.out"
     done
   done
   for c in 64 256 1000; do
@@ -123,7 +140,7 @@ for mode in "${modes[@]}"; do
           INSERT INTO games(game, players) VALUES('place$n', $n);
           INSERT INTO players(game, seq, name, score)
             SELECT 'place$n', i, 'p' || i, (i::bigint * 7919) % $n FROM generate_series(1, $n) AS i;" >/dev/null
-        "$pg_bin/psql" -q -h "$work" -U bench services -c "VACUUM (ANALYZE) players" >/dev/null
+        "$pg_bin/psql" -q -h "$work" -U bench services -c "VACUUM (ANALYZE) players, score_bands" >/dev/null
         name=$("$pg_bin/psql" -qtA -h "$work" -U bench services -c \
           "SELECT name FROM players WHERE game = 'place$n' AND score = $(( n / 2 ))")
         printf 'place    rating     n=%-8s ' "$n"
@@ -131,8 +148,11 @@ for mode in "${modes[@]}"; do
           "$base/multiplayer/multiLeaderboard.php?action=rating&game=place$n&name=$name" |
           awk '/Requests\/sec/ {rps=$2} /^ +99%/ {p99=$2} /^ +50%/ {p50=$2}
                END {printf "%10s req/s  p50 %-8s p99 %-8s", rps, p50, p99}'
+        s=$(( n / 2 ))  # the place as the rating statement counts it
         "$pg_bin/psql" -qtA -h "$work" -U bench services -c "EXPLAIN (ANALYZE, FORMAT JSON)
-          SELECT 1 + count(*) FROM players WHERE game = 'place$n' AND score > $(( n / 2 ))" |
+          SELECT 1 + coalesce((SELECT sum(b.players) FROM score_bands b WHERE b.game = 'place$n' AND b.band > ($s >> 10)), 0)
+            + (SELECT count(*) FROM players q WHERE q.game = 'place$n' AND q.score > $s
+               AND q.score < (((($s >> 10) + 1)::bigint) << 10))" |
           python3 -c 'import json,sys; print("  database %.3f ms" % json.load(sys.stdin)[0]["Execution Time"])'
       done
       for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
@@ -153,11 +173,12 @@ for mode in "${modes[@]}"; do
   esac
   wait_up "$base/multiplayer/multiLeaderboard.php?action=top10&game=inchworm"
   curl -sf "$base/multiplayer/multiLeaderboard.php?action=set_score&game=inchworm&name=BenchPlayer&count=1234" >/dev/null
-  if [ "$mode" = sqlite ]; then
-    measure "$mode" "$base" "$ours_get" "$ours_rand" 64 256 1000
-  else
-    measure "$mode" "$base" "$ours_get" "$ours_rand" 64
-  fi
+  case $mode in
+    sqlite) measure "$mode" "$base" "$ours_get" "$ours_rand" 64 256 1000 ;;
+    # At 64 connections a request mostly waits for its two hops, so the rate says how short they
+    # are; at 256 one instance runs out of cores, so the rates compare what one and two can serve.
+    pg | pg2) measure "$mode" "$base" "$ours_get" "$ours_rand" 64 256 ;;
+  esac
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
   pids=()
 done

@@ -268,8 +268,7 @@ TEST_F(Connections, FloodsAreRefusedEarly) {
 
 // Three requests sent at once on one connection are all answered, in order; a client that closes
 // its sending side after its request still gets the answer.
-TEST_F(Connections, PipelinedAndHalfClosedClientsAreAnswered) {
-  Start();
+void PipelinedAndHalfClosedClientsAreAnswered(int port) {
   const std::string lb = "GET /multiplayer/multiLeaderboard.php?game=G&action=";
   {
     const int fd = server_test::ConnectLoopback(port);
@@ -293,6 +292,22 @@ TEST_F(Connections, PipelinedAndHalfClosedClientsAreAnswered) {
     const std::vector<std::pair<std::string, std::string>> expected = {{"HTTP/1.1 200 OK", "7"}};
     EXPECT_EQ(answers, expected) << "client " << i;
   }
+}
+
+TEST_F(Connections, PipelinedAndHalfClosedClientsAreAnswered) {
+  Start();
+  PipelinedAndHalfClosedClientsAreAnswered(port);
+}
+
+// Over PostgreSQL the reads answer later, on the thread's loop, between writes answered at once.
+class PostgresConnections : public ServicesFixture {
+ protected:
+  StoreKind Kind() const override { return StoreKind::kPostgres; }
+};
+
+TEST_F(PostgresConnections, PipelinedAndHalfClosedClientsAreAnswered) {
+  Start();
+  PipelinedAndHalfClosedClientsAreAnswered(port);
 }
 
 // Slow and idle connections by the hundred hold no real client up: the slow are cut off at the

@@ -1,3 +1,4 @@
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -130,6 +131,39 @@ TEST_P(Leaderboard, RandNameGivesOtherPlayersWithTheirScoreAndPlace) {
   const auto f = Split(Call("rand_name").body, ';');
   ASSERT_EQ(f.size(), 3u);
   EXPECT_TRUE(f[0].size() == 2 && f[0][0] == 'P') << f[0];
+}
+
+// Picked players that tie, with each other or with others, share the place of the best of them,
+// whichever of them are picked together.
+TEST_P(Leaderboard, RandNamePlacesCountTiesOnce) {
+  // Around the edges of the database's bands of 1,024 scores too.
+  const std::map<std::string, int> scores = {
+      {"A", 9},    {"B", 5},    {"C", 5},     {"D", 5},     {"E", 3},          {"F", 3},           {"G", 0},
+      {"H", -4},   {"J", 1023}, {"K", 1024},  {"L", 1024},  {"M", -1024},      {"N", -1025},       {"O", 5000},
+      {"P", 2047}, {"Q", -1},   {"R", 70000}, {"S", -70000}, {"I", 2147483647}, {"T", -2147483647 - 1}};
+  for (const auto& [name, score] : scores) {
+    ASSERT_EQ(Call("set_score", {{"name", name}, {"count", std::to_string(score)}}, "T").body, "0");
+  }
+  const auto placeOf = [&](int score) {
+    int higher = 0;
+    for (const auto& entry : scores) higher += entry.second > score ? 1 : 0;
+    return 1 + higher;
+  };
+  for (const int count : {2, 5, 19}) {
+    for (int round = 0; round < 12; ++round) {
+      const Answer a = Call("rand_name", {{"name", "A"}, {"count", std::to_string(count)}}, "T");
+      ASSERT_EQ(a.status, 200);
+      const auto lines = Split(a.body, '\n');
+      ASSERT_EQ(lines.size(), static_cast<std::size_t>(count)) << a.body;
+      for (const auto& line : lines) {
+        const auto f = Split(line, ';');
+        ASSERT_EQ(f.size(), 3u) << line;
+        ASSERT_TRUE(scores.contains(f[0])) << line;
+        EXPECT_EQ(f[1], std::to_string(scores.at(f[0]))) << line;
+        EXPECT_EQ(f[2], std::to_string(placeOf(scores.at(f[0])))) << a.body;
+      }
+    }
+  }
 }
 
 TEST_P(Leaderboard, ScoresStayInThe32BitRange) {

@@ -1,4 +1,7 @@
 // Several service instances over one PostgreSQL database, and that database going away under load.
+#include <libpq-fe.h>
+#include <signal.h>
+
 #include <atomic>
 #include <chrono>
 #include <set>
@@ -9,6 +12,19 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The server processes of the services' connections to the database at `uri`.
+std::vector<int> ServiceBackends(const std::string& uri) {
+  PGconn* conn = PQconnectdb(uri.c_str());
+  PGresult* r = PQexec(conn,
+                       "SELECT pid FROM pg_stat_activity WHERE datname = current_database()"
+                       " AND application_name = 'inchworm-services'");
+  std::vector<int> pids;
+  for (int i = 0; PQresultStatus(r) == PGRES_TUPLES_OK && i < PQntuples(r); ++i) pids.push_back(std::atoi(PQgetvalue(r, i, 0)));
+  PQclear(r);
+  PQfinish(conn);
+  return pids;
+}
 
 class ScaleOut : public ServicesFixture {
  protected:
@@ -149,6 +165,34 @@ TEST_F(ScaleOut, TheDatabaseRestartsUnderLoad) {
     EXPECT_LE(stored, tallies[t].acknowledged + tallies[t].unavailable);
     EXPECT_EQ(Call("add_score", {{"name", std::string("P").append(std::to_string(t))}, {"count", "1"}}), (Answer{200, "0"}));
   }
+}
+
+// A database that stops answering altogether (its processes frozen, so its own timeout cannot
+// fire) costs the reads sent to it a 503 after a bounded wait, not a hold for ever; once it answers
+// again, and after it restarts, reads find a fresh connection without a failure.
+TEST_F(ScaleOut, ReadsFailInTimeWhenTheDatabaseFreezesAndRecoverAfter) {
+  config.threads = 1;  // every request on the loop whose read connection is frozen below
+  Start();
+  ASSERT_EQ(Call("set_score", {{"name", "Ann"}, {"count", "5"}}).body, "0");
+  ASSERT_EQ(Call("get_score", {{"name", "Ann"}}).body, "5");
+  const std::vector<int> backends = ServiceBackends(address);
+  ASSERT_FALSE(backends.empty());
+  httplib::Client patient("127.0.0.1", port);
+  patient.set_read_timeout(std::chrono::seconds(30));
+  const std::string path = Leaderboard("action=get_score&name=Ann");
+  for (const int pid : backends) ::kill(pid, SIGSTOP);
+  const auto start = Clock::now();
+  const auto frozen = patient.Get(path.c_str());
+  const auto waited = Clock::now() - start;
+  for (const int pid : backends) ::kill(pid, SIGCONT);
+  ASSERT_TRUE(frozen);
+  EXPECT_EQ(frozen->status, 503) << frozen->body;
+  EXPECT_LT(waited, std::chrono::seconds(15));
+  EXPECT_EQ(Call("get_score", {{"name", "Ann"}}), (Answer{200, "5"}));
+
+  PostgresServer::Shared().Stop();
+  PostgresServer::Shared().Start();
+  EXPECT_EQ(Call("get_score", {{"name", "Ann"}}), (Answer{200, "5"})) << "a connection closed while idle is replaced";
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST_P(Store, AnswersFollowEveryWriteAndSurviveAReopen) {
     const std::string name = "N" + std::to_string(draw(0, 24));
     switch (draw(0, 4)) {
       case 0: {
-        const int score = draw(-3, 3);
+        const int score = draw(-3, 3) * 700;  // ties, and moves across the database's bands of 1,024
         store->SetScore(game, name, score);
         if (auto* p = m.Find(name)) p->second = score; else m.players.emplace_back(name, score);
         break;
@@ -203,6 +203,36 @@ TEST_F(SqliteFile, WithBrokenPlayerNumbersIsRefused) {
   EXPECT_EQ(sqlite3_exec(db, "UPDATE players SET seq = 9 WHERE name = 'Bob'", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
   EXPECT_THROW(OpenStore(), std::runtime_error);
+}
+
+// A database written by a server before the score bands gets them at the next start: the places
+// count every player, also after further writes.
+class PostgresDatabase : public ServicesFixture {
+ protected:
+  StoreKind Kind() const override { return StoreKind::kPostgres; }
+};
+
+TEST_F(PostgresDatabase, FromBeforeTheScoreBandsIsUpgraded) {
+  Model m;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = std::string("P").append(std::to_string(i));
+    const int score = (i % 7 - 3) * 900;
+    store->SetScore("G", name, score);
+    m.players.emplace_back(name, score);
+  }
+  store.reset();
+  PostgresServer::Execute(address,
+                          "DROP TRIGGER players_keep_bands ON players; DROP FUNCTION players_keep_bands();"
+                          " DROP TABLE score_bands; UPDATE schema_version SET version = 1");
+  store = OpenStore();
+  ExpectAnswers(*store, "G", m);
+  store->SetScore("G", "P3", 4000);
+  ASSERT_TRUE(store->AddScore("G", "P4", -5000));
+  store->Register("G", "New");
+  m.Find("P3")->second = 4000;
+  m.Find("P4")->second -= 5000;
+  m.players.emplace_back("New", 0);
+  ExpectAnswers(*store, "G", m);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Store, EachStore(), StoreName);
