@@ -17,12 +17,23 @@
 #include "game/ads/VexoDownloader.h"
 #include "game/core/GameSettings.h"
 
+#include <chrono>
 #include <fstream>
-#include <iterator>
+#include <future>
+#include <optional>
+#include <span>
+#include <string_view>
 
 namespace {
 
 const char* TrueFalse(bool b) { return b ? "True" : "False"; }
+
+// What the decoding worker hands back: the picture or why there is none, and the bytes for the cache.
+struct Decoded {
+    std::optional<engine::PngImage> picture;
+    std::string error;
+    std::vector<uint8_t> bytes;
+};
 
 engine::GameObject* RootOf(engine::GameObject* o) {
     while (o && o->transform().parent()) o = o->transform().parent()->gameObject();
@@ -62,10 +73,17 @@ void OwnAdsProvider::LoadImage() {
         bytes.resize(kMaxPictureBytes + 1);
         in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         bytes.resize(static_cast<size_t>(in.gcount()));
-        std::string error;
-        if (bytes.size() <= kMaxPictureBytes && UsePicture(bytes, &error)) return;
-        engine::Log::Error("[OwnAdsProvider] cached picture " + cached.string() + " unusable: " + error);
+        if (bytes.size() <= kMaxPictureBytes) {
+            StartCoroutine(DecodePicture(std::move(bytes), ""));
+            return;
+        }
+        engine::Log::Error("[OwnAdsProvider] cached picture " + cached.string() + " unusable: larger than " +
+                           std::to_string(kMaxPictureBytes) + " bytes");
     }
+    Download();
+}
+
+void OwnAdsProvider::Download() {
     engine::Ref<OwnAdsProvider> self(this);
     const engine::HttpOptions options = GameSettings::RequestOptions(GameSettings::pictureTimeout, kMaxPictureBytes);
     VexoDownloader::Instance()->Download(
@@ -73,11 +91,47 @@ void OwnAdsProvider::LoadImage() {
         [self](const engine::HttpRequest& r) { if (self) self->DownloadError(r); }, options);
 }
 
-bool OwnAdsProvider::UsePicture(std::span<const uint8_t> bytes, std::string* error) {
-    auto picture = engine::PngImage::Decode(bytes, error);
-    if (!picture) return false;
-    const int w = picture->width, h = picture->height;
-    auto texture = engine::SpriteSource::Main().AddTexture(w, h, std::move(picture->rgba));
+engine::Routine OwnAdsProvider::DecodePicture(std::vector<uint8_t> bytes, std::string url) {
+    // A picture of 4096 x 4096 takes the better part of a second to decode: no frame waits on it.
+    // Should the provider go meanwhile, the routine's end waits for the worker.
+    std::future<Decoded> job = std::async(std::launch::async, [bytes = std::move(bytes)]() mutable {
+        Decoded d;
+        d.picture = engine::PngImage::Decode(bytes, &d.error);
+        d.bytes = std::move(bytes);
+        return d;
+    });
+    co_await engine::Until{[&job] { return job.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }};
+    Decoded d = job.get();
+    const bool fromCache = url.empty();
+    if (!d.picture) {
+        if (fromCache) {
+            engine::Log::Error("[OwnAdsProvider] cached picture " + CachePath(orientation).string() + " unusable: " + d.error);
+            Download();
+        } else {
+            // A body that is no usable picture is a failed download: nothing is cached.
+            engine::Log::Info("[OwnAdsProvider.DownloadError]");
+            engine::Log::Info("[DownloadError] " + url + " failed:" + d.error);
+        }
+        co_return;
+    }
+    UsePicture(std::move(*d.picture));
+    if (fromCache) co_return;
+    const std::filesystem::path path = CachePath(orientation);
+    try {
+        std::filesystem::create_directories(path.parent_path());
+        engine::Log::Info("Store to " + path.string());
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) engine::Log::Info("Delete file");  // replaced in one step below
+        engine::Log::Info("Write file");
+        engine::AtomicFile::Write(path, std::string_view(reinterpret_cast<const char*>(d.bytes.data()), d.bytes.size()));
+    } catch (const std::exception& e) {
+        engine::Log::Info(std::string("Exception: ") + e.what());
+    }
+}
+
+void OwnAdsProvider::UsePicture(engine::PngImage picture) {
+    const int w = picture.width, h = picture.height;
+    auto texture = engine::SpriteSource::Main().AddTexture(w, h, std::move(picture.rgba));
     engine::Sprite sprite;
     sprite.name = orientation == Orientation::horizontal ? "promo_horizontal" : "promo_vertical";
     sprite.texture = texture;
@@ -95,29 +149,12 @@ bool OwnAdsProvider::UsePicture(std::span<const uint8_t> bytes, std::string* err
             const float screenAspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
             canvas->matchWidthOrHeight = pictureAspect > screenAspect ? 0.0f : 1.0f;
         }
-    return true;
 }
 
 void OwnAdsProvider::DownloadFinished(const engine::HttpRequest& result) {
     engine::Log::Info("Image downloaded!!!!!!!!!!!");
-    // A body that is no usable picture is a failed download: nothing is cached.
-    std::string error;
-    if (!UsePicture(result.bytes(), &error)) {
-        engine::Log::Info("[OwnAdsProvider.DownloadError]");
-        engine::Log::Info("[DownloadError] " + result.url() + " failed:" + error);
-        return;
-    }
-    const std::filesystem::path path = CachePath(orientation);
-    try {
-        std::filesystem::create_directories(path.parent_path());
-        engine::Log::Info("Store to " + path.string());
-        std::error_code ec;
-        if (std::filesystem::exists(path, ec)) engine::Log::Info("Delete file");  // replaced in one step below
-        engine::Log::Info("Write file");
-        engine::AtomicFile::Write(path, result.text());
-    } catch (const std::exception& e) {
-        engine::Log::Info(std::string("Exception: ") + e.what());
-    }
+    const std::span<const uint8_t> body = result.bytes();
+    StartCoroutine(DecodePicture(std::vector<uint8_t>(body.begin(), body.end()), result.url()));
 }
 
 void OwnAdsProvider::DownloadError(const engine::HttpRequest& result) {

@@ -4,13 +4,14 @@
 // store page when tapped. Only interstitials are served. While it shows, the active scene's root
 // objects are switched off and the game's time, sound and banner are put back afterwards.
 #include <filesystem>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 #include "engine/net/HttpRequest.h"
+#include "engine/render/PngImage.h"
 #include "engine/ui/Image.h"
 #include "game/ads/AdsProvider.h"
 
@@ -40,10 +41,15 @@ public:
 
 private:
     void LoadImage();
+    void Download();
     void DownloadFinished(const engine::HttpRequest& result);
     void DownloadError(const engine::HttpRequest& result);
-    // Decodes the picture into `img`; false (nothing changed) when it is no usable PNG.
-    bool UsePicture(std::span<const uint8_t> bytes, std::string* error);
+    // Decodes `bytes` on a worker and uses the picture in a frame after: a cached picture that is
+    // no usable PNG falls back to the download, a downloaded one is cached only when usable.
+    // `url` is the download's address (empty for the cached file).
+    engine::Routine DecodePicture(std::vector<uint8_t> bytes, std::string url);
+    // Puts a decoded picture into `img` and fits the canvas to it (main thread: it makes a texture).
+    void UsePicture(engine::PngImage picture);
 
     engine::Ref<engine::ui::Image> img;
     Orientation orientation = Orientation::horizontal;

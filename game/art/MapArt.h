@@ -12,7 +12,9 @@ public:
     static constexpr const char* kPicture = "map_background";
     static constexpr int kWidth = 960;     // pixels
     static constexpr int kHeight = 1920;   // pixels: the map is twice as tall as it is wide
-    static constexpr int kStops = 33;      // road stops, eleven per zone
+    // One road stop per level of the shipped list, ten per zone as the levels' zones run: the road
+    // ends at the last level, with no stop past it.
+    static constexpr int kStops = 30;
 
     // Where stop i lies, as fractions of the picture from its lower-left corner.
     static engine::Vector2 Stop(int i);

@@ -116,14 +116,19 @@ std::string ShownText(std::string_view text, int maxChars) {
 
 std::vector<std::string> SplitAnswer(std::string_view text, char separator) {
     std::vector<std::string> out;
+    // Lines that end in CR LF read as lines that end in LF: a CR never becomes part of a name.
+    auto piece = [&](std::string_view p) {
+        if (separator == '\n' && !p.empty() && p.back() == '\r') p.remove_suffix(1);
+        out.emplace_back(p);
+    };
     size_t start = 0;
     for (;;) {
         const size_t at = text.find(separator, start);
         if (at == std::string_view::npos) {
-            out.emplace_back(text.substr(start));
+            piece(text.substr(start));
             return out;
         }
-        out.emplace_back(text.substr(start, at - start));
+        piece(text.substr(start, at - start));
         start = at + 1;
     }
 }

@@ -48,6 +48,7 @@ std::string CodePointPrefix(std::string_view utf8, int chars);
 std::string ShownText(std::string_view text, int maxChars);
 
 // A piece of an answer split at `separator` ("line" at '\n', "field" at ';'); empty pieces kept.
+// Lines end at LF or CR LF: one CR before a line's end is dropped.
 std::vector<std::string> SplitAnswer(std::string_view text, char separator);
 
 }  // namespace leaderboard

@@ -22,6 +22,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/art/GameArt.h"
+#include "game/art/MapArt.h"
 #include "game/art/Skins.h"
 #include "game/level/LevelFile.h"
 #include "game/level/MultiplayerBlock.h"
@@ -101,6 +102,12 @@ TEST(ContentData, EveryListedLevelLoadsWithKnownTemplatesGrassAndAFlagOnItsGroun
         EXPECT_EQ(finishes, 1) << file;
         EXPECT_GT(level.reward, 0) << file;
     }
+}
+
+// The map's painted road carries an icon at each stop: a stop past the last level would stand empty,
+// a level past the last stop would have no icon to start it from.
+TEST(ContentData, TheMapsRoadHasAStopForEveryListedLevelAndNoneMore) {
+    EXPECT_EQ(ShippedList().size(), static_cast<size_t>(game::art::MapArt::kStops));
 }
 
 // The time a headless run of the level's recording prints, or -1 when it does not finish.

@@ -1,19 +1,23 @@
 #include "game/ads/OwnAdsProvider.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "AdsWorld.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/render/PngImage.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "game/ads/AdsController.h"
 #include "game/ads/AdsSettings.h"
 #include "game/ads/VexoDownloader.h"
 #include "game/core/VexoLogger.h"
+#include "tests/support/FrameWatch.h"
 
 namespace {
 
@@ -54,6 +58,30 @@ struct PromoWorld : AdsWorld {
 
 std::filesystem::path Cache() { return OwnAdsProvider::CachePath(OwnAdsProvider::Orientation::horizontal); }
 
+void WriteCache(const std::string& bytes) {
+    std::filesystem::create_directories(Cache().parent_path());
+    std::ofstream(Cache(), std::ios::binary) << bytes;
+}
+
+// A picture of the largest side in one colour: a small file whose decode takes long.
+std::string LargestPicture() {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, engine::PngImage::kMaxSide, engine::PngImage::kMaxSide);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0.3, 0.6, 0.9);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    std::string png;
+    cairo_surface_write_to_png_stream(
+        surface,
+        [](void* out, const unsigned char* data, unsigned int size) {
+            static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), size);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &png);
+    cairo_surface_destroy(surface);
+    return png;
+}
+
 TEST(OwnAdsProvider, DownloadsCachesAndUsesTheCacheUnlessAnUpdateIsAsked) {
     TempFolder services;
     std::string picture;
@@ -75,14 +103,59 @@ TEST(OwnAdsProvider, DownloadsCachesAndUsesTheCacheUnlessAnUpdateIsAsked) {
         w.settings->settings["UPDATEIMAGE"] = update;
         w.server.Stop();  // offline: only the cache can serve
         w.provider->Init();
-        w.Run(0.1f);
         if (std::string(update) == "0") {
-            EXPECT_TRUE(w.provider->imageIsReady());
+            ASSERT_TRUE(w.RunUntil([&] { return w.provider->imageIsReady(); }));
             EXPECT_TRUE(w.Logged("!!!!!!!!!!!![OwnAdsProvider.Initialize] load local image"));
         } else {
             ASSERT_TRUE(w.RunUntil([&] { return w.LogCountPrefix("[DownloadError] ") > 0; }, 30));
             EXPECT_FALSE(w.provider->imageIsReady());  // the table asked for a new picture, which failed
         }
+    }
+}
+
+TEST(OwnAdsProvider, TheLargestPictureDecodesWhileTheFramesRunOn) {
+    TempFolder services;
+    PromoWorld w(services);
+    w.server.Stop();
+    WriteCache(LargestPicture());
+    w.settings->settings["UPDATEIMAGE"] = "0";
+    testnet::FrameWatch watch;
+    watch.Time([&] { w.provider->Init(); });
+    EXPECT_FALSE(w.provider->imageIsReady()) << "the picture was decoded before Init returned";
+    ASSERT_TRUE(watch.Until([&] { w.engine->Frame(kFrame); }, [&] { return w.provider->imageIsReady(); }, std::chrono::seconds(30)));
+    EXPECT_GT(watch.frames(), 2);
+    EXPECT_LT(watch.longest(), testnet::kFreezeBound) << "a frame waited on the decode";
+    ASSERT_TRUE(w.provider->imgHorizontal->sprite());
+    EXPECT_EQ(w.provider->imgHorizontal->sprite()->rect.width, engine::PngImage::kMaxSide);
+    EXPECT_TRUE(w.provider->IsAdReady(AdType::interstitial));
+}
+
+TEST(OwnAdsProvider, ACachedPictureThatDoesNotDecodeFallsBackToTheDownload) {
+    TempFolder services;
+    std::string good;
+    {
+        PromoWorld w(services);
+        good = Fetch(w, w.server.Url("/promo/horizontal.png"))->text();
+    }
+    ASSERT_GT(good.size(), 1000u);
+    const struct {
+        const char* what;
+        std::string cached;
+    } rows[] = {
+        {"not a PNG", "<html>not a picture</html>"},
+        {"cut short", good.substr(0, good.size() / 2)},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        PromoWorld w(services);
+        WriteCache(r.cached);
+        w.settings->settings["UPDATEIMAGE"] = "0";
+        w.provider->Init();
+        EXPECT_FALSE(w.provider->imageIsReady());
+        ASSERT_TRUE(w.RunUntil([&] { return w.provider->imageIsReady(); }));
+        EXPECT_EQ(w.LogCountPrefix("[OwnAdsProvider] cached picture "), 1);
+        EXPECT_TRUE(w.Logged("Image downloaded!!!!!!!!!!!"));
+        EXPECT_EQ(ReadFile(Cache()), good);  // the download replaced the broken file
     }
 }
 

@@ -242,6 +242,7 @@ TEST_F(LeaderboardWorld, RandomPlayersTable) {
         {"an empty first field is taken, not added", ";5;1\nBob;4;2", 2, {"Bob"}},
         {"a name only", "Ann", 1, {"Ann"}},
         {"an empty answer", "", 3, {}},
+        {"CR LF line ends, an empty line among them", "Ann\r\nBob;4;2\r\n\r\nCy\r\n", 4, {"Ann", "Bob", "Cy"}},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);

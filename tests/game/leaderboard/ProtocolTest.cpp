@@ -64,4 +64,7 @@ TEST(ProtocolAddress, CharactersAreCodePoints) {
     EXPECT_EQ(CodePointPrefix("abc", 5), "abc");
     EXPECT_EQ(SplitAnswer("a;;b", ';'), (std::vector<std::string>{"a", "", "b"}));
     EXPECT_EQ(SplitAnswer("", '\n'), (std::vector<std::string>{""}));
+    // CR LF ends a line as LF does; only the line split drops the CR.
+    EXPECT_EQ(SplitAnswer("a\r\n\r\nb\r", '\n'), (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(SplitAnswer("a\r;b", ';'), (std::vector<std::string>{"a\r", "b"}));
 }

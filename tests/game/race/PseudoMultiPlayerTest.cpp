@@ -156,6 +156,7 @@ TEST_F(PseudoMultiPlayerTest, RandomUsersFromTheAnswerLines) {
         {"empty lines and a trailing line feed", "\nFay;1;1\n\nGil;2;2\n", 5, {"Fay", "Gil"}, {1, 2}, {1, 2}},
         {"count 1 over three lines", "Hal;5;5\nIda;6;6\nJon;7;7", 1, {"Hal"}, {5}, {5}},
         {"an empty name counts as taken", ";9;9\nKim;8;8", 1, {}, {}, {}},
+        {"CR LF line ends", "Lou\r\nMax;3;4\r\n\r\nNed\r\n", 5, {"Lou", "Max", "Ned"}, {kRandom, 3, kRandom}, {kRandom, 4, kRandom}},
     };
     for (const Case& c : cases) {
         answer = c.text;
