@@ -1,7 +1,8 @@
 // One headless frame of the longest shipped level in play, without drawing: the level scene is
 // built from the shipped assets, play is started and the worm crawls at the fastest tap rhythm
 // (kept alive, so every hazard along the way takes part). The level is rebuilt, untimed, when the
-// worm nears the flag. The second case shows a ghost (a best run's pose track) behind the worm:
+// worm nears the flag. The lives recoverer that the level map starts runs on in every level, as
+// in the game. The second case shows a ghost (a best run's pose track) behind the worm:
 // it should cost within 2% of the first.
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/EventSystem.h"
 #include "game/core/MyPlayerPrefs.h"
+#include "game/meta/LivesRecoverer.h"
 #include "game/play/GameController.h"
 #include "game/play/Ghost.h"
 #include "game/play/Worm.h"
@@ -49,6 +51,7 @@ public:
         input_ = std::make_unique<engine::Input>(*engine_);
         engine_->AddSystem(&events_);
         RegisterScenes();
+        LivesRecoverer::Instance();
 
         const auto list = GameScene::LoadLevels(AssetsFolder() / "levels");
         for (size_t i = 0; i < list.levels.size(); ++i)

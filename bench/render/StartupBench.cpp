@@ -61,7 +61,7 @@ void StartOnce() {
     GameObject* c = GameObject::Create("Canvas");
     c->AddComponent<ui::Canvas>();
     GameObject* l = GameObject::Create("Label", c);
-    l->AddComponent<RectTransform>()->sizeDelta = {800, 200};
+    l->AddComponent<RectTransform>()->SetSizeDelta({800, 200});
     auto* text = l->AddComponent<Text>();
     text->fontSize = 80;
     text->SetText("LEVEL 1");

@@ -151,6 +151,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
         o->transform_.parent_ = &parent->transform_;
         parent->transform_.children_.push_back(&o->transform_);
         o->activeInHierarchy_ = parent->activeInHierarchy_;
+        if (parent->cache_) parent->cache_->LayoutChanged();
     } else {
         AddRoot(o, active_.get());
         o->activeInHierarchy_ = true;
@@ -274,9 +275,10 @@ void Engine::DestroyImmediate(GameObject* o) {
             Unregister(c);
         }
     }
-    if (o->transform_.parent_) {
-        EraseFromBack(o->transform_.parent_->children_, &o->transform_);
+    if (Transform* parent = o->transform_.parent_) {
+        EraseFromBack(parent->children_, &o->transform_);
         o->transform_.parent_ = nullptr;
+        if (ObjectCache* cache = parent->gameObject()->cache_.get()) cache->LayoutChanged();
     } else {
         RemoveRoot(o);
     }
@@ -301,6 +303,7 @@ void Engine::DestroyImmediate(Component* c) {
     auto& list = g->components_;
     auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
+    if (g->cache_) g->cache_->ComponentsChanged();
 }
 
 void Engine::FlushDestroyed() {

@@ -35,6 +35,7 @@ bool GameObject::Attach(std::unique_ptr<Component> c, const Component::TypeInfo&
     raw->gameObject_ = this;
     raw->typeInfo_ = &info;
     components_.push_back(std::move(c));
+    if (cache_) cache_->ComponentsChanged();
     Engine& e = Engine::Current();
     e.Register(raw);
     const Ref<Component> self(raw);

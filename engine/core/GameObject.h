@@ -13,6 +13,15 @@ namespace engine {
 
 class Scene;
 
+// What the UI (the one module keeping one) derives from an object: its widget lists and layout bounds.
+// The engine tells it of every change it depends on; it goes with the object, never copied.
+class ObjectCache {
+public:
+    virtual ~ObjectCache() = default;
+    virtual void ComponentsChanged() = 0;  // a component was added or removed
+    virtual void LayoutChanged() = 0;      // the local scale, the parent or the set of children changed
+};
+
 class GameObject : public Object {
 public:
     // A new active object at the root of the active scene (or under parent, keeping local zero pose).
@@ -80,6 +89,9 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    ObjectCache* cache() const { return cache_.get(); }
+    void SetCache(std::unique_ptr<ObjectCache> cache) { cache_ = std::move(cache); }
+
     // First active object with that name / tag, in hierarchy order of the loaded scenes.
     static GameObject* Find(std::string_view name);
     static GameObject* FindWithTag(std::string_view tag);
@@ -102,6 +114,7 @@ private:
 
     Transform transform_{this};
     std::vector<std::unique_ptr<Component>> components_;
+    std::unique_ptr<ObjectCache> cache_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyQueued_ = false;

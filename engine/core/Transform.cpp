@@ -104,6 +104,7 @@ void Transform::SetLocalRotation(float degrees) {
 void Transform::SetLocalScale(Vector3 s) {
     localScale_ = s;
     Changed();
+    if (ObjectCache* cache = owner_->cache()) cache->LayoutChanged();
 }
 
 
@@ -194,6 +195,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::find(sib.begin(), sib.end(), this));
+        if (ObjectCache* cache = parent_->owner_->cache()) cache->LayoutChanged();
     } else {
         engine.RemoveRoot(owner_);
     }
@@ -216,6 +218,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     dirty_ = false;  // force the walk: the whole subtree's world pose may have changed
     Changed();
+    // The object's own cache reaches its new ancestors' (its old ones were told above).
+    if (ObjectCache* cache = owner_->cache()) cache->LayoutChanged();
+    else if (parent_ && parent_->owner_->cache()) parent_->owner_->cache()->LayoutChanged();
     engine.HierarchyChanged(*owner_);
 }
 

@@ -101,12 +101,12 @@ bool Input::GetMouseButtonUp(int b) { return g_input && !g_heldBack && b >= 0 &&
 Vector2 Input::mousePosition() { return g_input ? g_input->mouse_ : Vector2{}; }
 
 bool Input::GetKeyDown(std::string_view name) {
-    const KeyState* k = g_input && !g_heldBack ? g_input->FindKey(Lower(name)) : nullptr;
+    const KeyState* k = g_input && !g_heldBack ? g_input->FindKeyAnyCase(name) : nullptr;
     return k && k->wentDown;
 }
 
 bool Input::GetKey(std::string_view name) {
-    const KeyState* k = g_input && !g_heldBack ? g_input->FindKey(Lower(name)) : nullptr;
+    const KeyState* k = g_input && !g_heldBack ? g_input->FindKeyAnyCase(name) : nullptr;
     return k && k->held;
 }
 
@@ -296,6 +296,16 @@ Touch* Input::FindTouch(int64_t id) {
 Input::KeyState* Input::FindKey(std::string_view name) {
     for (KeyState& k : keys_)
         if (k.name == name) return &k;
+    return nullptr;
+}
+
+// As FindKey(Lower(name)), without making the lowered copy: game code asks for a few keys every frame.
+const Input::KeyState* Input::FindKeyAnyCase(std::string_view name) const {
+    name = name.substr(0, kMaxKeyName);
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (const KeyState& k : keys_)
+        if (k.name.size() == name.size() && std::equal(name.begin(), name.end(), k.name.begin(), [&](char a, char b) { return lower(a) == b; }))
+            return &k;
     return nullptr;
 }
 

@@ -116,7 +116,8 @@ private:
     bool ApplyKey(const Queued& e);
     bool ApplyFocusLost();
     Touch* FindTouch(int64_t id);
-    KeyState* FindKey(std::string_view name);
+    KeyState* FindKey(std::string_view name);  // name lower-case already
+    const KeyState* FindKeyAnyCase(std::string_view name) const;
     static Vector2 FromSDL(float x, float y);
 
     Engine& engine_;

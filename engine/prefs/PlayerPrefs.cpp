@@ -220,6 +220,7 @@ PlayerPrefs::OpenResult PlayerPrefs::TryOpen(std::string& reason) {
 }
 
 int PlayerPrefs::Load() {
+    ++changeCount_;
     values_.clear();
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &stmt, nullptr);
@@ -320,13 +321,17 @@ PlayerPrefs& PlayerPrefs::Instance() {
     return *instance_;
 }
 
-void PlayerPrefs::SetInstance(PlayerPrefs* prefs) { instance_ = prefs; }
+void PlayerPrefs::SetInstance(PlayerPrefs* prefs) {
+    instance_ = prefs;
+    ++changeCount_;
+}
 
 void PlayerPrefs::CheckKey(std::string_view key) {
     if (key.size() > kMaxKeyBytes) throw std::length_error("preference key longer than PlayerPrefs::kMaxKeyBytes");
 }
 
 void PlayerPrefs::MarkDirty(std::string_view key) {
+    ++changeCount_;
     if (!dirty_.contains(key)) dirty_.emplace(key);
 }
 
@@ -375,6 +380,7 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
 }
 
 void PlayerPrefs::DeleteAll() {
+    ++changeCount_;
     values_.clear();
     dirty_.clear();
     clearAll_ = true;

@@ -74,11 +74,16 @@ public:
     // Transactions committed since the store opened: steps of progress that must land together
     // are checked against it.
     int Commits() const { return commits_; }
+    // Changes to the values of any store, and installs of the process-wide one, since the process
+    // began: a value polled every frame needs reading again only once this has moved.
+    static uint64_t ChangeCount() { return changeCount_; }
     const std::string& LastSaveError() const { return lastSaveError_; }
 
     const std::filesystem::path& Path() const { return path_; }
 
 private:
+    static inline uint64_t changeCount_ = 0;
+
     using Value = std::variant<int, std::string>;
     struct Hasher {
         using is_transparent = void;

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <type_traits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UINode.h"
 
 namespace engine::ui {
 namespace {
@@ -21,26 +23,46 @@ namespace {
 EventSystem* g_current = nullptr;
 constexpr float kDragThreshold = 10;  // screen pixels before a press becomes a drag
 
-// Every enabled component of `go` taking handler I.
 template <class I>
-std::vector<I*> HandlersOn(GameObject* go) {
-    std::vector<I*> out;
-    if (!go || !go->activeInHierarchy()) return out;
-    for (auto& c : go->components())
-        if (auto* h = dynamic_cast<I*>(c.get()); h && c->enabled()) out.push_back(h);
-    return out;
+constexpr HandlerKind KindOf() {
+    if constexpr (std::is_same_v<I, IPointerEnterHandler>) return HandlerKind::Enter;
+    else if constexpr (std::is_same_v<I, IPointerExitHandler>) return HandlerKind::Exit;
+    else if constexpr (std::is_same_v<I, IPointerDownHandler>) return HandlerKind::Down;
+    else if constexpr (std::is_same_v<I, IPointerUpHandler>) return HandlerKind::Up;
+    else if constexpr (std::is_same_v<I, IPointerClickHandler>) return HandlerKind::Click;
+    else if constexpr (std::is_same_v<I, IBeginDragHandler>) return HandlerKind::BeginDrag;
+    else if constexpr (std::is_same_v<I, IDragHandler>) return HandlerKind::Drag;
+    else if constexpr (std::is_same_v<I, IEndDragHandler>) return HandlerKind::EndDrag;
+    else {
+        static_assert(std::is_same_v<I, IScrollHandler>);
+        return HandlerKind::Scroll;
+    }
+}
+
+// Whether `go` has an enabled component taking handler I.
+template <class I>
+bool HasHandler(GameObject* go) {
+    if (!go || !go->activeInHierarchy()) return false;
+    for (const UINode::Handler& h : UINode::Of(*go).handlers(KindOf<I>()))
+        if (h.component->enabled()) return true;
+    return false;
 }
 
 template <class I>
 GameObject* HandlerAbove(GameObject* go) {
     for (GameObject* at = go; at; at = at->transform().parent() ? at->transform().parent()->gameObject() : nullptr)
-        if (!HandlersOn<I>(at).empty()) return at;
+        if (HasHandler<I>(at)) return at;
     return nullptr;
 }
 
+// Every enabled component of `go` taking handler I gets the event. The handlers are taken first:
+// one may add or remove components while it runs.
 template <class I>
 bool Execute(GameObject* go, PointerEventData& data, void (I::*method)(PointerEventData&)) {
-    auto hs = HandlersOn<I>(go);
+    if (!go || !go->activeInHierarchy()) return false;
+    std::vector<I*> hs;
+    for (const UINode::Handler& h : UINode::Of(*go).handlers(KindOf<I>()))
+        if (h.component->enabled()) hs.push_back(static_cast<I*>(h.target));
     for (I* h : hs) (h->*method)(data);
     return !hs.empty();
 }
@@ -57,34 +79,32 @@ GameObject* ParentOf(GameObject* g) {
     return p ? p->gameObject() : nullptr;
 }
 
-UIFrame FrameIn(GameObject* g, const UIFrame& parent) {
-    if (auto* c = g->GetComponent<Canvas>()) return c->RootFrame();
-    if (auto* r = g->GetComponent<RectTransform>()) return r->Place(parent);
-    return parent;
-}
-
-// Front-most hit below `g`: children last to first, then the object's own graphics.
-GameObject* Hit(GameObject* g, const UIFrame& parent, Vector2 p) {
+// Front-most hit below `g`, laid out already: children last to first, then the object's own
+// graphics. A subtree whose bounds miss the point holds no hit.
+GameObject* Hit(GameObject* g, Vector2 p) {
     if (!g->activeInHierarchy()) return nullptr;
-    const UIFrame f = FrameIn(g, parent);
-    const Rect r = f.ScreenRect();
-    if (auto* m = g->GetComponent<RectMask2D>(); m && m->enabled() && !r.Contains(p)) return nullptr;
+    UINode& n = UINode::Of(*g);
+    if (!n.BoundsContain(p)) return nullptr;
+    const Rect& r = n.screenRect();
+    if (RectMask2D* m = n.mask(); m && m->enabled() && !r.Contains(p)) return nullptr;
     const Transform& t = g->transform();
     for (int i = t.childCount() - 1; i >= 0; --i)
-        if (GameObject* h = Hit(t.GetChild(i)->gameObject(), f, p)) return h;
-    for (auto* gr : g->GetComponents<Graphic>())
+        if (GameObject* h = Hit(t.GetChild(i)->gameObject(), p)) return h;
+    for (Graphic* gr : n.graphics())
         if (gr->enabled() && gr->raycastTarget && r.Contains(p)) return g;
     return nullptr;
 }
 
+// Drawing places every rectangle afresh: a graphic may move others while it draws.
 void DrawTree(GameObject* g, const UIFrame& parent, Renderer& renderer) {
     if (!g->activeInHierarchy()) return;
-    const UIFrame f = FrameIn(g, parent);
+    UINode& n = UINode::Of(*g);
+    const UIFrame f = n.canvas() ? n.canvas()->RootFrame() : n.rect() ? n.rect()->Place(parent) : parent;
     const Rect r = f.ScreenRect();
-    auto* mask = g->GetComponent<RectMask2D>();
+    RectMask2D* mask = n.mask();
     const bool clip = mask && mask->enabled();
     if (clip) renderer.PushClip(r);
-    for (auto* gr : g->GetComponents<Graphic>())
+    for (Graphic* gr : n.graphics())
         if (gr->enabled()) gr->Render(renderer, r, f.scale.y);
     const Transform& t = g->transform();
     for (int i = 0; i < t.childCount(); ++i) DrawTree(t.GetChild(i)->gameObject(), f, renderer);
@@ -101,8 +121,11 @@ EventSystem* EventSystem::current() { return g_current; }
 
 GameObject* EventSystem::RaycastAt(Vector2 p) const {
     auto canvases = Canvas::DrawOrder();
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
-        if (GameObject* h = Hit((*it)->gameObject(), (*it)->RootFrame(), p)) return h;
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        GameObject* root = (*it)->gameObject();
+        UINode::Of(*root).Layout((*it)->RootFrame());
+        if (GameObject* h = Hit(root, p)) return h;
+    }
     return nullptr;
 }
 

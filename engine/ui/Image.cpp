@@ -60,7 +60,7 @@ void Image::RenderRotated(Renderer& r, const Rect& screen, float degrees) {
     const Rect src = sprite_ ? sprite_->rect : Rect{0, 0, 1, 1};
     const float tw = tex ? static_cast<float>(tex->width()) : 1, th = tex ? static_cast<float>(tex->height()) : 1;
     const RectTransform* rt = GetComponent<RectTransform>();
-    const Vector2 pivot = rt ? rt->pivot : Vector2{0.5f, 0.5f};
+    const Vector2 pivot = rt ? rt->pivot() : Vector2{0.5f, 0.5f};
     const float px = screen.x + pivot.x * screen.width, py = screen.y + pivot.y * screen.height;
     const float a = degrees * Mathf::Deg2Rad, cs = std::cos(a), sn = std::sin(a);  // anticlockwise, y up
     const Color c = drawColor();

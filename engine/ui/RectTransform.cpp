@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UINode.h"
 
 namespace engine::ui {
 namespace {
@@ -20,12 +21,12 @@ UIFrame FrameOf(const Transform& t) {
     std::vector<const RectTransform*> chain;
     UIFrame f = ScreenFrame();
     for (const Transform* at = &t; at; at = at->parent()) {
-        GameObject* g = at->gameObject();
-        if (auto* c = g->GetComponent<Canvas>()) {
+        UINode& n = UINode::Of(*at->gameObject());
+        if (Canvas* c = n.canvas()) {
             f = c->RootFrame();
             break;
         }
-        if (auto* r = g->GetComponent<RectTransform>()) chain.push_back(r);
+        if (RectTransform* r = n.rect()) chain.push_back(r);
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) f = (*it)->Place(f);
     return f;
@@ -33,7 +34,16 @@ UIFrame FrameOf(const Transform& t) {
 
 }  // namespace
 
+void RectTransform::Set(Vector2& field, Vector2 v) {
+    if (field == v) return;
+    field = v;
+    if (GameObject* g = gameObject())
+        if (ObjectCache* c = g->cache()) c->LayoutChanged();
+}
+
 UIFrame RectTransform::Place(const UIFrame& p) const {
+    const Vector2 anchorMin = anchorMin_, anchorMax = anchorMax_, pivot = pivot_;
+    const Vector2 anchoredPosition = anchoredPosition_, sizeDelta = sizeDelta_;
     const Rect& pr = p.rect;
     const float ax0 = pr.x + pr.width * anchorMin.x, ax1 = pr.x + pr.width * anchorMax.x;
     const float ay0 = pr.y + pr.height * anchorMin.y, ay1 = pr.y + pr.height * anchorMax.y;
@@ -50,20 +60,22 @@ UIFrame RectTransform::Place(const UIFrame& p) const {
 
 UIFrame RectTransform::parentFrame() const {
     const Transform* parent = transform().parent();
-    if (gameObject()->GetComponent<Canvas>()) return ScreenFrame();
+    if (UINode::Of(*gameObject()).canvas()) return ScreenFrame();
     return parent ? FrameOf(*parent) : ScreenFrame();
 }
 
 UIFrame RectTransform::frame() const {
-    if (auto* c = gameObject()->GetComponent<Canvas>()) return c->RootFrame();
+    if (Canvas* c = UINode::Of(*gameObject()).canvas()) return c->RootFrame();
     return Place(parentFrame());
 }
 
 void RectTransform::SetPosition(Vector2 screen) {
     const UIFrame p = parentFrame();
     const Vector2 now = Place(p).origin;
-    if (p.scale.x != 0) anchoredPosition.x += (screen.x - now.x) / p.scale.x;
-    if (p.scale.y != 0) anchoredPosition.y += (screen.y - now.y) / p.scale.y;
+    Vector2 a = anchoredPosition_;
+    if (p.scale.x != 0) a.x += (screen.x - now.x) / p.scale.x;
+    if (p.scale.y != 0) a.y += (screen.y - now.y) / p.scale.y;
+    SetAnchoredPosition(a);
 }
 
 Canvas* RectTransform::canvas() const { return gameObject()->GetComponentInParent<Canvas>(); }

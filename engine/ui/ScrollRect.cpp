@@ -33,8 +33,10 @@ void ScrollRect::SetNormalizedPosition(Vector2 p) {
     if (r.width > view.width) d.x = (view.x - Mathf::Clamp01(p.x) * (r.width - view.width)) - r.x;
     if (r.height > view.height) d.y = (view.y - Mathf::Clamp01(p.y) * (r.height - view.height)) - r.y;
     const UIFrame pf = c->parentFrame();
-    if (pf.scale.x != 0) c->anchoredPosition.x += d.x / pf.scale.x;
-    if (pf.scale.y != 0) c->anchoredPosition.y += d.y / pf.scale.y;
+    Vector2 a = c->anchoredPosition();
+    if (pf.scale.x != 0) a.x += d.x / pf.scale.x;
+    if (pf.scale.y != 0) a.y += d.y / pf.scale.y;
+    c->SetAnchoredPosition(a);
     UpdateScrollbars();
 }
 
@@ -42,8 +44,10 @@ void ScrollRect::MoveContent(Vector2 delta) {
     RectTransform* c = content.get();
     if (!c) return;
     const UIFrame pf = c->parentFrame();
-    if (horizontal && pf.scale.x != 0) c->anchoredPosition.x += delta.x / pf.scale.x;
-    if (vertical && pf.scale.y != 0) c->anchoredPosition.y += delta.y / pf.scale.y;
+    Vector2 a = c->anchoredPosition();
+    if (horizontal && pf.scale.x != 0) a.x += delta.x / pf.scale.x;
+    if (vertical && pf.scale.y != 0) a.y += delta.y / pf.scale.y;
+    c->SetAnchoredPosition(a);
     const Vector2 n = normalizedPosition();
     SetNormalizedPosition({Mathf::Clamp01(n.x), Mathf::Clamp01(n.y)});
 }

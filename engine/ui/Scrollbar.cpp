@@ -35,8 +35,8 @@ void Scrollbar::PlaceHandle() {
     Vector2 mn{0, 0}, mx{1, 1};
     (axis ? mn.y : mn.x) = lo;
     (axis ? mx.y : mx.x) = hi;
-    h->anchorMin = mn;
-    h->anchorMax = mx;
+    h->SetAnchorMin(mn);
+    h->SetAnchorMax(mx);
 }
 
 void Scrollbar::OnBeginDrag(PointerEventData&) {}

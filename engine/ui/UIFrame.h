@@ -18,6 +18,7 @@ struct UIFrame {
         const float y0 = origin.y + scale.y * rect.y, y1 = origin.y + scale.y * rect.yMax();
         return Rect::MinMax(std::fmin(x0, x1), std::fmin(y0, y1), std::fmax(x0, x1), std::fmax(y0, y1));
     }
+    bool operator==(const UIFrame&) const = default;
 };
 
 }  // namespace engine::ui

@@ -27,9 +27,9 @@ void AdsOverlay::OnAdClosed(bool) {
 
 void AdsOverlay::ShowBanner(bool top, bool fullWidth) {
     if (!banner) return;
-    banner->anchorMin = {fullWidth ? 0.0f : 0.25f, top ? 1.0f : 0.0f};
-    banner->anchorMax = {fullWidth ? 1.0f : 0.75f, top ? 1.0f : 0.0f};
-    banner->pivot = {0.5f, top ? 1.0f : 0.0f};
+    banner->SetAnchorMin({fullWidth ? 0.0f : 0.25f, top ? 1.0f : 0.0f});
+    banner->SetAnchorMax({fullWidth ? 1.0f : 0.75f, top ? 1.0f : 0.0f});
+    banner->SetPivot({0.5f, top ? 1.0f : 0.0f});
     banner->gameObject()->SetActive(true);
 }
 

@@ -80,11 +80,12 @@ std::function<float()> VexoDownloader::Download(const std::string& url, Callback
 }
 
 void VexoDownloader::Update() {
+    // Nearly every frame finds nothing queued: look first, as even an empty deque allocates.
+    std::unique_lock lock(queueMutex);
+    if (queue.empty()) return;
     std::deque<std::shared_ptr<DownloadParams>> taken;
-    {
-        std::lock_guard lock(queueMutex);
-        taken.swap(queue);
-    }
+    taken.swap(queue);
+    lock.unlock();
     for (auto& params : taken) {
         params->number = ++started;
         downloadingFiles.push_back(params->url);

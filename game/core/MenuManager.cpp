@@ -47,8 +47,8 @@ void MenuManager::Awake() {
         go->transform().SetLocalScale({1, 1, 1});
         auto* rt = go->GetComponent<engine::ui::RectTransform>();
         if (!rt) rt = go->AddComponent<engine::ui::RectTransform>();
-        rt->sizeDelta = {0, 0};
-        rt->anchoredPosition = {0, 0};
+        rt->SetSizeDelta({0, 0});
+        rt->SetAnchoredPosition({0, 0});
         go->SetActive(false);
         alertWindow = go->GetComponent<AlertWindow>();
         engine::Log::Info("Alert pref found");

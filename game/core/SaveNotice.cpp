@@ -29,18 +29,19 @@ void SaveNotice::Awake() {
 
     panel_ = engine::GameObject::Create("SaveNoticePanel", gameObject());
     auto* rect = panel_->AddComponent<engine::ui::RectTransform>();
-    rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 1};
-    rect->anchoredPosition = {0, -140};
-    rect->sizeDelta = {1000, 110};
+    rect->SetAnchors({0.5f, 1}, {0.5f, 1});
+    rect->SetPivot({0.5f, 1});
+    rect->SetAnchoredPosition({0, -140});
+    rect->SetSizeDelta({1000, 110});
     auto* badge = panel_->AddComponent<engine::ui::Image>();
     badge->SetSprite("ui_panel_dark");
     badge->raycastTarget = false;
 
     engine::GameObject* label = engine::GameObject::Create("LblSaveNotice", panel_);
     auto* labelRect = label->AddComponent<engine::ui::RectTransform>();
-    labelRect->anchorMin = {0, 0};
-    labelRect->anchorMax = {1, 1};
-    labelRect->sizeDelta = {0, 0};
+    labelRect->SetAnchorMin({0, 0});
+    labelRect->SetAnchorMax({1, 1});
+    labelRect->SetSizeDelta({0, 0});
     auto* text = label->AddComponent<engine::ui::Text>();
     text->SetText(kText);
     text->fontSize = 52;

@@ -12,7 +12,7 @@ void Shaker::Shake(engine::GameObject* target) {
     Shaker* s = target->GetComponent<Shaker>();
     if (!s) s = target->AddComponent<Shaker>();
     if (!s) return;
-    if (!s->shaking()) s->home_ = rect->anchoredPosition;
+    if (!s->shaking()) s->home_ = rect->anchoredPosition();
     s->left_ = kSeconds;
 }
 
@@ -22,10 +22,10 @@ void Shaker::Update() {
     if (!rect) return;
     left_ -= engine::Time::unscaledDeltaTime();
     if (left_ <= 0) {
-        rect->anchoredPosition = home_;
+        rect->SetAnchoredPosition(home_);
         return;
     }
     const float t = kSeconds - left_;
     const float offset = kAmplitude * (left_ / kSeconds) * std::sin(t * kHertz * 2 * engine::Mathf::PI);
-    rect->anchoredPosition = {home_.x + offset, home_.y};
+    rect->SetAnchoredPosition({home_.x + offset, home_.y});
 }

@@ -25,8 +25,9 @@ void Clouds::Start() {
 void Clouds::Update() {
     engine::Transform& t = transform();
     const float step = -speed * engine::Time::deltaTime();
-    const float a = t.rotation() * engine::Mathf::Deg2Rad;
-    t.Translate({step * std::cos(a), step * std::sin(a), 0});
+    float c = 1, sn = 0;
+    t.RotationCosSin(c, sn);  // kept with the pose: no sine and cosine per cloud and frame
+    t.Translate({step * c, step * sn, 0});
     if (!cam) return;
     const float camX = cam->transform().position().x;
     engine::Vector3 p = t.position();

@@ -168,7 +168,7 @@ void LevelSelect::ResizeMap() {
     if (picture && picture->sprite() && picture->sprite()->rect.width > 0) {
         const engine::Rect texture = picture->sprite()->rect;
         const float width = map->rect().width;
-        map->sizeDelta = {0, texture.height / texture.width * width};
+        map->SetSizeDelta({0, texture.height / texture.width * width});
     }
     const std::vector<LevelIcon*> icons = Icons();
     for (size_t i = 0; i < icons.size() && i < points.size(); ++i) {
@@ -192,7 +192,7 @@ void LevelSelect::PlaceIcons(int count) {
         copy->transform().SetLocalScale({1, 1, 1});
         auto* rect = copy->GetComponent<engine::ui::RectTransform>();
         if (rect) {
-            if (templateRect) rect->sizeDelta = templateRect->sizeDelta;
+            if (templateRect) rect->SetSizeDelta(templateRect->sizeDelta());
             rect->SetPosition(points[i]->position());
         }
         if (auto* icon = copy->GetComponent<LevelIcon>()) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/WallClock.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "game/core/MyPlayerPrefs.h"
 #include "game/core/Settings.h"
 #include "game/meta/LocalTimeStamp.h"
@@ -60,7 +61,11 @@ engine::Routine LivesRecoverer::Job() {
                 MyPlayerPrefs::DeleteKey(V::LastTimeStamp);
             }
             timeToNextLive = -1;
-            co_await engine::NextFrame{};
+            // Full lives change only by a write to the store: until one comes, each frame's check
+            // would read the same entry and pass its checksum again, so it waits for the write.
+            const uint64_t seen = engine::PlayerPrefs::ChangeCount();
+            do co_await engine::NextFrame{};
+            while (engine::PlayerPrefs::ChangeCount() == seen);
             continue;
         }
         const auto now = engine::WallClock::Now();
@@ -94,19 +99,19 @@ engine::Routine LivesRecoverer::Job() {
             credited = periods < static_cast<double>(missing) ? static_cast<int64_t>(periods) : missing;
             elapsed = static_cast<float>(static_cast<double>(elapsed) - static_cast<double>(credited) * nextLiveTime);
         }
-        {
+        if (credited > 0) {
             // The credited lives and the new period's stamp land together: a stamp kept without
             // its lives would lose them, lives kept without the stamp would be credited twice.
             MyPlayerPrefs::Batch credit;
-            if (credited > 0) {
-                // A new period starts now; the part of elapsed beyond whole periods is not carried.
-                liveTimer = now;
-                StoreTimer();
-            }
+            // A new period starts now; the part of elapsed beyond whole periods is not carried.
+            liveTimer = now;
+            StoreTimer();
             lives = static_cast<int>(std::min<int64_t>(lives + credited, Settings::maxLives));
-            timeToNextLive = lives >= Settings::maxLives ? -1 : nextLiveTime - elapsed;
             MyPlayerPrefs::SetValue(V::Lives, lives);
         }
+        // Without a credit the count is the one just read and checked: writing it back would
+        // change nothing but cost a commit every second.
+        timeToNextLive = lives >= Settings::maxLives ? -1 : nextLiveTime - elapsed;
 
         // Just refilled: full lives are watched every frame, so the stamp goes on the next one.
         if (lives >= Settings::maxLives) co_await engine::NextFrame{};

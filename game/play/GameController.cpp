@@ -97,7 +97,12 @@ void GameController::Start() {
 void GameController::Update() {
     if (!playing) return;
     time += engine::Time::deltaTime();
-    if (lblTimer) lblTimer->SetText(SecondsToTime::Convert(static_cast<int>(time)));
+    // The label shows whole seconds: format it only when that number changes.
+    const int seconds = static_cast<int>(time);
+    if (engine::ui::Text* label = lblTimer.get(); label && seconds != timerShown_) {
+        label->SetText(SecondsToTime::Convert(seconds));
+        timerShown_ = seconds;
+    }
 }
 
 void GameController::StartPlaying() {

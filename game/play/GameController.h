@@ -129,4 +129,5 @@ private:
     int boughtForAttempt_ = 0;     // coins spent on boosters for this attempt
     bool scaledTime_ = false;      // this controller set the assist time scale
     bool dead_ = false;
+    int timerShown_ = -1;          // the whole seconds lblTimer shows; none yet
 };

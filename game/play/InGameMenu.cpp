@@ -16,8 +16,8 @@ void InGameMenu::Start() {
     if (lblBalance) lblBalance->SetText(std::to_string(MyPlayerPrefs::GetValue(V::Balance, 0)));
     if (middlePanel) middlePanel->gameObject()->SetActive(true);
     if (startTouch) startTouch->SetActive(true);
-    if (topPanel) topPanel->anchoredPosition = {0, 0};
-    if (bottomPanel) bottomPanel->anchoredPosition = {0, 0};
+    if (topPanel) topPanel->SetAnchoredPosition({0, 0});
+    if (bottomPanel) bottomPanel->SetAnchoredPosition({0, 0});
 }
 
 void InGameMenu::Update() {
@@ -79,8 +79,8 @@ engine::Routine InGameMenu::SlidePanels() {
     float y = 0;
     while (y < kSlideDistance) {
         y += engine::Time::deltaTime() * kSlideSpeed;
-        if (topPanel) topPanel->anchoredPosition = {0, y};
-        if (bottomPanel) bottomPanel->anchoredPosition = {0, -y};
+        if (topPanel) topPanel->SetAnchoredPosition({0, y});
+        if (bottomPanel) bottomPanel->SetAnchoredPosition({0, -y});
         co_await engine::NextFrame{};
     }
 }

@@ -19,5 +19,5 @@ void Progress::Update() {
     float p = dist != 0 ? 1 - (finish->transform().position().x - worm->transform().position().x) / dist : 1;
     p = std::clamp(p, 0.0f, 1.0f);
     progress = p * maxPos;
-    slider->anchoredPosition = {progress, 0};
+    slider->SetAnchoredPosition({progress, 0});
 }

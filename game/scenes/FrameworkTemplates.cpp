@@ -23,16 +23,16 @@ constexpr engine::Color kWhite{1, 1, 1, 1};
 
 RectTransform* Stretch(GameObject& go, Vector2 inset = {}) {
     auto* rt = go.AddComponent<RectTransform>();
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
-    rt->sizeDelta = {-2 * inset.x, -2 * inset.y};
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({1, 1});
+    rt->SetSizeDelta({-2 * inset.x, -2 * inset.y});
     return rt;
 }
 
 RectTransform* Place(GameObject& go, Vector2 position, Vector2 size) {
     auto* rt = go.AddComponent<RectTransform>();
-    rt->anchoredPosition = position;
-    rt->sizeDelta = size;
+    rt->SetAnchoredPosition(position);
+    rt->SetSizeDelta(size);
     return rt;
 }
 
@@ -85,9 +85,9 @@ void BuildAlertWindow(GameObject& root) {
 
     GameObject* message = GameObject::Create("Message", panel);
     auto* mrt = Stretch(*message);
-    mrt->anchorMin = {0, 0.45f};
-    mrt->sizeDelta = {-120, -50};  // 60 units from the sides, 50 from the top
-    mrt->anchoredPosition = {0, -25};
+    mrt->SetAnchorMin({0, 0.45f});
+    mrt->SetSizeDelta({-120, -50});  // 60 units from the sides, 50 from the top
+    mrt->SetAnchoredPosition({0, -25});
     alert->lblText = Label(*message, 36, engine::ui::Text::FontStyle::Normal);
 
     const AnswerButton refuse = MakeButton(*panel, "Refuse", "ui_button_red", -180);

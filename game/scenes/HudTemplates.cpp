@@ -64,9 +64,9 @@ void BuildTestHazard(GameObject& root) {
 
 void BuildWinMenu(GameObject& root) {
     auto* rt = root.AddComponent<engine::ui::RectTransform>();
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
-    rt->sizeDelta = {0, 0};
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({1, 1});
+    rt->SetSizeDelta({0, 0});
     auto* shade = root.AddComponent<engine::ui::Image>();
     shade->color = {0, 0, 0, 0.45f};
     auto* menu = root.AddComponent<WinMenu>();
@@ -126,17 +126,18 @@ GameObject* HudTemplates::Canvas(const std::string& name, int sortingOrder) {
 engine::ui::RectTransform* HudTemplates::Rect(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 position,
                                           Vector2 size) {
     auto* rt = GameObject::Create(name, parent)->AddComponent<engine::ui::RectTransform>();
-    rt->anchorMin = rt->anchorMax = rt->pivot = anchor;
-    rt->anchoredPosition = position;
-    rt->sizeDelta = size;
+    rt->SetAnchors(anchor, anchor);
+    rt->SetPivot(anchor);
+    rt->SetAnchoredPosition(position);
+    rt->SetSizeDelta(size);
     return rt;
 }
 
 engine::ui::RectTransform* HudTemplates::Stretch(GameObject* parent, const std::string& name) {
     auto* rt = GameObject::Create(name, parent)->AddComponent<engine::ui::RectTransform>();
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
-    rt->sizeDelta = {0, 0};
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({1, 1});
+    rt->SetSizeDelta({0, 0});
     return rt;
 }
 

@@ -41,11 +41,11 @@ constexpr float kTopBar = 96, kBottomBar = 124, kLeftPanel = 370, kRightPanel = 
 engine::ui::RectTransform* Area(GameObject* parent, const std::string& name, Vector2 anchorMin, Vector2 anchorMax,
                                 float left, float bottom, float right, float top) {
     auto* rt = GameObject::Create(name, parent)->AddComponent<engine::ui::RectTransform>();
-    rt->anchorMin = anchorMin;
-    rt->anchorMax = anchorMax;
-    rt->pivot = {0, 0};
-    rt->anchoredPosition = {left, bottom};
-    rt->sizeDelta = {-left - right, -bottom - top};
+    rt->SetAnchorMin(anchorMin);
+    rt->SetAnchorMax(anchorMax);
+    rt->SetPivot({0, 0});
+    rt->SetAnchoredPosition({left, bottom});
+    rt->SetSizeDelta({-left - right, -bottom - top});
     return rt;
 }
 

@@ -65,15 +65,15 @@ struct MapView {
 MapView BuildMapView(GameObject* canvas) {
     MapView v;
     engine::ui::RectTransform* port = H::Stretch(canvas, "MapView");
-    port->sizeDelta = {0, -kHudBand};
-    port->anchoredPosition = {0, -kHudBand / 2};
+    port->SetSizeDelta({0, -kHudBand});
+    port->SetAnchoredPosition({0, -kHudBand / 2});
     Blank(port, {0, 0, 0, 0});  // takes the drags that scroll the map
     port->gameObject()->AddComponent<engine::ui::RectMask2D>();
 
     // The map starts at the bottom of the view and is fitted to its picture's height at start.
     v.map = H::Rect(port->gameObject(), "Map", {0.5f, 0}, {0, 0}, {0, kReferenceWidth * MapArt::kHeight / MapArt::kWidth});
-    v.map->anchorMin = {0, 0};
-    v.map->anchorMax = {1, 0};
+    v.map->SetAnchorMin({0, 0});
+    v.map->SetAnchorMax({1, 0});
     v.map->gameObject()->AddComponent<engine::ui::Image>()->SetSprite(MapArt::kPicture);
     v.map->gameObject()->GetComponent<engine::ui::Image>()->raycastTarget = false;
 
@@ -82,9 +82,9 @@ MapView BuildMapView(GameObject* canvas) {
     v.scroll->horizontal = false;
 
     engine::ui::RectTransform* track = H::Rect(canvas, "MapScrollbar", {1, 0.5f}, {-10, 0}, {kBarWidth, 0});
-    track->anchorMin = {1, 0.05f};
-    track->anchorMax = {1, 1 - (kHudBand + 30) / 1080};
-    track->pivot = {1, 0.5f};
+    track->SetAnchorMin({1, 0.05f});
+    track->SetAnchorMax({1, 1 - (kHudBand + 30) / 1080});
+    track->SetPivot({1, 0.5f});
     Blank(track, {0.18f, 0.14f, 0.25f, 0.45f});
     engine::ui::RectTransform* handle = H::Stretch(track->gameObject(), "MapScrollHandle");
     Blank(handle, {1, 0.95f, 0.85f, 0.9f})->raycastTarget = false;
@@ -237,14 +237,14 @@ void LevelSelectScene::Build() {
 
     const game::art::SkinInfo& skin = game::art::Skins::List().front();
     engine::ui::Image* wormPicture = H::Picture(mapObject, "DancingWorm", skin.unbent, {0.5f, 0}, {0, 0}, {150, 80});
-    wormPicture->GetComponent<engine::ui::RectTransform>()->pivot = {0.5f, 0.35f};  // over the face, where the number was
+    wormPicture->GetComponent<engine::ui::RectTransform>()->SetPivot({0.5f, 0.35f});  // over the face, where the number was
     auto* dance = wormPicture->gameObject()->AddComponent<DancingWorm>();
     dance->image = wormPicture;
     dance->poses = {skin.unbent, skin.bent};
 
     // ---- counters and buttons in a band above the map, clear of the road and its icons
     engine::ui::RectTransform* band = H::Rect(canvas, "HudBand", kTopLeft, {0, 0}, {0, kHudBand});
-    band->anchorMax = {1, 1};
+    band->SetAnchorMax({1, 1});
     Blank(band, {0.12f, 0.09f, 0.18f, 0.6f})->raycastTarget = false;
     engine::ui::Button* back = H::ButtonWith(canvas, "BtnBack", "ui_button_blue_round", "ui_arrow_left", kTopLeft, {40, -16}, {140, 148});
     GameObject* lives = H::Rect(canvas, "LivesPanel", kTopLeft, {220, -20}, {360, 140})->gameObject();

@@ -14,9 +14,9 @@ constexpr engine::Color kInk{0.2f, 0.16f, 0.1f, 1};
 
 void BuildLevelIcon(engine::GameObject& root) {
     auto* rt = root.AddComponent<engine::ui::RectTransform>();
-    rt->anchorMin = rt->anchorMax = {0.5f, 0};
-    rt->pivot = {0.5f, 0.5f};
-    rt->sizeDelta = {180, 186};
+    rt->SetAnchors({0.5f, 0}, {0.5f, 0});
+    rt->SetPivot({0.5f, 0.5f});
+    rt->SetSizeDelta({180, 186});
     auto* picture = root.AddComponent<engine::ui::Image>();
     picture->SetSprite("level_icon_unstarted");
     auto* button = root.AddComponent<engine::ui::Button>();

@@ -58,7 +58,7 @@ Worm* MakeWorm(const std::string& name, const std::string& label, engine::Color 
     // Wide enough for twelve characters, the longest nickname the lobby's field takes.
     engine::ui::Text* text = H::Label(tagCanvas, label, "", {0, 0}, {0, 0}, {340, 70}, 44, ink);
     text->alignment = engine::ui::Text::Anchor::MiddleCenter;
-    text->GetComponent<engine::ui::RectTransform>()->pivot = {0.5f, 0};  // centred over the worm
+    text->GetComponent<engine::ui::RectTransform>()->SetPivot({0.5f, 0});  // centred over the worm
     auto* tag = tagCanvas->AddComponent<NameTag>();
     tag->target = worm;
     tag->label = text->GetComponent<engine::ui::RectTransform>();

@@ -26,9 +26,9 @@ engine::ui::Text* Row(GameObject* panel, const std::string& name, const char* sp
 
 void BuildSettingsMenu(GameObject& root) {
     auto* rt = root.AddComponent<engine::ui::RectTransform>();
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
-    rt->sizeDelta = {0, 0};
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({1, 1});
+    rt->SetSizeDelta({0, 0});
     auto* shade = root.AddComponent<engine::ui::Image>();  // also keeps clicks from what lies behind
     shade->color = {0, 0, 0, 0.55f};
     auto* menu = root.AddComponent<SettingsMenu>();

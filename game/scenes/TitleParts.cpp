@@ -18,8 +18,8 @@ engine::GameObject* TitleBackdrop(int sortingOrder) {
     sky->SetSprite("sky_meadow");
     engine::ui::Image* hills = H::Picture(canvas, "Hills", "hills_meadow", {0.5f, 0}, {0, 100}, {2400, 528});
     engine::ui::RectTransform* ground = H::Rect(canvas, "Ground", {0.5f, 0}, {0, 0}, {0, 110});
-    ground->anchorMin = {0, 0};
-    ground->anchorMax = {1, 0};
+    ground->SetAnchorMin({0, 0});
+    ground->SetAnchorMax({1, 0});
     engine::ui::Image* grass = ground->gameObject()->AddComponent<engine::ui::Image>();
     grass->color = {0.44f, 0.78f, 0.33f, 1};
     for (engine::ui::Image* i : {sky, hills, grass}) i->raycastTarget = false;

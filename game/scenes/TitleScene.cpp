@@ -50,9 +50,9 @@ void TitleScene::Build() {
 
     // A debug build opens the designers' level editor from the title; a shipped one shows no trace of it.
     engine::ui::Button* editor = TextButton(canvas, "BtnLevelEditor", "ui_button_orange", "EDITOR", {0, 200});
-    editor->gameObject()->GetComponent<engine::ui::RectTransform>()->anchorMin = {0, 0};
-    editor->gameObject()->GetComponent<engine::ui::RectTransform>()->anchorMax = {0, 0};
-    editor->gameObject()->GetComponent<engine::ui::RectTransform>()->anchoredPosition = {190, 110};
+    editor->gameObject()->GetComponent<engine::ui::RectTransform>()->SetAnchorMin({0, 0});
+    editor->gameObject()->GetComponent<engine::ui::RectTransform>()->SetAnchorMax({0, 0});
+    editor->gameObject()->GetComponent<engine::ui::RectTransform>()->SetAnchoredPosition({190, 110});
     editor->gameObject()->SetActive(Settings::isDebugBuild);
     editor->onClick.AddListener([] { engine::SceneManager::LoadScene("LevelEditor"); });
 

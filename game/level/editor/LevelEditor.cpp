@@ -247,15 +247,17 @@ void LevelEditor::Start() {
         for (int i = 0; i < kStripes; ++i) {
             GameObject* g = GameObject::Create("ColumnMark", overlay.get());
             auto* rt = g->AddComponent<engine::ui::RectTransform>();
-            rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+            rt->SetAnchors({0, 0}, {0, 0});
+            rt->SetPivot({0, 0});
             auto* img = g->AddComponent<engine::ui::Image>();
             img->color = {1, 1, 1, 0.08f};
             img->raycastTarget = false;
             stripes_.emplace_back(g);
             GameObject* n = GameObject::Create("ColumnNumber", overlay.get());
             auto* nrt = n->AddComponent<engine::ui::RectTransform>();
-            nrt->anchorMin = nrt->anchorMax = nrt->pivot = {0, 0};
-            nrt->sizeDelta = {120, 36};
+            nrt->SetAnchors({0, 0}, {0, 0});
+            nrt->SetPivot({0, 0});
+            nrt->SetSizeDelta({120, 36});
             auto* t = n->AddComponent<engine::ui::Text>();
             t->fontSize = 26;
             t->color = {0.1f, 0.1f, 0.2f, 0.8f};
@@ -265,7 +267,8 @@ void LevelEditor::Start() {
         }
         GameObject* c = GameObject::Create("CursorMark", overlay.get());
         auto* rt = c->AddComponent<engine::ui::RectTransform>();
-        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+        rt->SetAnchors({0, 0}, {0, 0});
+        rt->SetPivot({0, 0});
         auto* img = c->AddComponent<engine::ui::Image>();
         img->color = {1, 0.9f, 0.2f, 0.35f};
         img->raycastTarget = false;
@@ -771,7 +774,7 @@ void LevelEditor::PlaceOverlay() {
             engine::ui::Text* t = rulers_[numbered++].get();
             t->gameObject()->SetActive(true);
             auto* rt = t->GetComponent<engine::ui::RectTransform>();
-            rt->anchoredPosition = {toLocal({static_cast<float>(c), 0, 0}).x + 4, top.y + 4};
+            rt->SetAnchoredPosition({toLocal({static_cast<float>(c), 0, 0}).x + 4, top.y + 4});
             t->SetText(std::to_string(c));
         }
         if (c % 2 != 0) continue;
@@ -779,8 +782,8 @@ void LevelEditor::PlaceOverlay() {
         g->SetActive(true);
         auto* rt = g->GetComponent<engine::ui::RectTransform>();
         const float x0 = toLocal({static_cast<float>(c), 0, 0}).x, x1 = toLocal({static_cast<float>(c + 1), 0, 0}).x;
-        rt->anchoredPosition = {x0, bottom.y};
-        rt->sizeDelta = {x1 - x0, top.y - bottom.y};
+        rt->SetAnchoredPosition({x0, bottom.y});
+        rt->SetSizeDelta({x1 - x0, top.y - bottom.y});
     }
     for (size_t i = used; i < stripes_.size(); ++i) stripes_[i]->SetActive(false);
     for (size_t i = numbered; i < rulers_.size(); ++i) rulers_[i]->gameObject()->SetActive(false);
@@ -788,7 +791,7 @@ void LevelEditor::PlaceOverlay() {
         auto* rt = cursorMark_->GetComponent<engine::ui::RectTransform>();
         const Vector2 a = toLocal({static_cast<float>(cursorColumn), static_cast<float>(cursorRow), 0});
         const Vector2 b = toLocal({static_cast<float>(cursorColumn + 1), static_cast<float>(cursorRow + 1), 0});
-        rt->anchoredPosition = a;
-        rt->sizeDelta = b - a;
+        rt->SetAnchoredPosition(a);
+        rt->SetSizeDelta(b - a);
     }
 }

@@ -57,8 +57,8 @@ public:
 RectTransform* Box(const char* name, GameObject* parent, float x, float y, float w, float h) {
     GameObject* o = GameObject::Create(name, parent);
     auto* r = o->AddComponent<RectTransform>();
-    r->anchoredPosition = {x, y};
-    r->sizeDelta = {w, h};
+    r->SetAnchoredPosition({x, y});
+    r->SetSizeDelta({w, h});
     return r;
 }
 

@@ -25,7 +25,8 @@ TEST_P(CanvasLayoutTest, ScalesFromTheReferenceAndAnchorsToTheScreen) {
 
     // Top-right corner, 20 units in from both edges, 200 x 100.
     RectTransform* corner = Box("corner", -20, -20, 200, 100);
-    corner->anchorMin = corner->anchorMax = corner->pivot = {1, 1};
+    corner->SetAnchors({1, 1}, {1, 1});
+    corner->SetPivot({1, 1});
     const Rect r = corner->GetScreenRect();
     EXPECT_NEAR(r.xMax(), W - 20 * s, 1e-3);
     EXPECT_NEAR(r.yMax(), H - 20 * s, 1e-3);
@@ -34,8 +35,8 @@ TEST_P(CanvasLayoutTest, ScalesFromTheReferenceAndAnchorsToTheScreen) {
 
     // Stretched over the screen less a 40-unit margin; a child centred in it at half scale.
     RectTransform* panel = Box("panel", 0, 0, -80, -80);
-    panel->anchorMin = {0, 0};
-    panel->anchorMax = {1, 1};
+    panel->SetAnchorMin({0, 0});
+    panel->SetAnchorMax({1, 1});
     const Rect p = panel->GetScreenRect();
     EXPECT_NEAR(p.x, 40 * s, 1e-3);
     EXPECT_NEAR(p.width, W - 80 * s, 1e-3);
@@ -47,7 +48,8 @@ TEST_P(CanvasLayoutTest, ScalesFromTheReferenceAndAnchorsToTheScreen) {
     EXPECT_NEAR(k.width, 200 * s, 1e-3);
     // Bottom-left anchoring inside the half-scale child: offsets shrink with it.
     RectTransform* grand = Box("grand", 10, 10, 20, 20, child->gameObject());
-    grand->anchorMin = grand->anchorMax = grand->pivot = {0, 0};
+    grand->SetAnchors({0, 0}, {0, 0});
+    grand->SetPivot({0, 0});
     EXPECT_NEAR(grand->GetScreenRect().x, k.x + 5 * s, 1e-3);
     EXPECT_NEAR(grand->GetScreenRect().y, k.y + 5 * s, 1e-3);
     // Placing by screen point moves the pivot there, whatever the scales above.

@@ -123,16 +123,16 @@ TEST_F(PointerTest, DragsInAScrollViewGoToItAndCancelTheButtonsClick) {
     view->gameObject()->AddComponent<RectMask2D>();
     auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
     RectTransform* content = Box("content", 0, 0, 400, 1000, view->gameObject());
-    content->anchorMin = {0, 1};
-    content->anchorMax = {1, 1};
-    content->pivot = {0.5f, 1};
-    content->sizeDelta = {0, 1000};
+    content->SetAnchorMin({0, 1});
+    content->SetAnchorMax({1, 1});
+    content->SetPivot({0.5f, 1});
+    content->SetSizeDelta({0, 1000});
     scroll->content = content;
     scroll->horizontal = false;
     int clicks = 0;
     Button* item = MakeButton("item", 0, -100, 300, 100, &clicks, content->gameObject());
     auto* itemRect = item->GetComponent<RectTransform>();
-    itemRect->anchorMin = itemRect->anchorMax = {0.5f, 1};
+    itemRect->SetAnchors({0.5f, 1}, {0.5f, 1});
     // A vertical bar beside it, handle sliding in the bar's own rectangle.
     RectTransform* barRect = Box("bar", 300, 0, 40, 400);
     auto* bar = barRect->gameObject()->AddComponent<Scrollbar>();
@@ -148,7 +148,7 @@ TEST_F(PointerTest, DragsInAScrollViewGoToItAndCancelTheButtonsClick) {
     EXPECT_NEAR(handle->GetScreenRect().yMax(), 740, 1e-3);  // handle at the top of the bar
     bar->SetValue(0.5f);  // the bar moves the content
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.5f, 1e-4);
-    EXPECT_NEAR(content->anchoredPosition.y, 300, 1e-3);
+    EXPECT_NEAR(content->anchoredPosition().y, 300, 1e-3);
     bar->SetValue(1);
 
     const float y = 540 + 200 - 100;  // the item's centre on screen
@@ -164,7 +164,7 @@ TEST_F(PointerTest, DragsInAScrollViewGoToItAndCancelTheButtonsClick) {
     Step(960, y + 60, true);
     Step(960, y + 60, false);
     EXPECT_EQ(clicks, 1);  // the drag took the press
-    EXPECT_NEAR(content->anchoredPosition.y, 60, 1e-3);
+    EXPECT_NEAR(content->anchoredPosition().y, 60, 1e-3);
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1 - 60.0f / 600, 1e-4);
     EXPECT_NEAR(bar->value(), 1 - 60.0f / 600, 1e-4);  // and the content moves the bar
 
@@ -172,7 +172,7 @@ TEST_F(PointerTest, DragsInAScrollViewGoToItAndCancelTheButtonsClick) {
     events.SetPointer({{960, y}, false, false, true, {0, -100}});
     engine.Frame(0.02f);
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0, 1e-4);
-    EXPECT_NEAR(content->anchoredPosition.y, 600, 1e-3);
+    EXPECT_NEAR(content->anchoredPosition().y, 600, 1e-3);
 
     // Scrolled above the viewport, the item is on the screen but outside the mask: not hit.
     EXPECT_NEAR(itemRect->GetScreenRect().center().y, y + 600, 1e-3);

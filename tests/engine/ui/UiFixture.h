@@ -30,8 +30,8 @@ protected:
     RectTransform* Box(const char* name, float x, float y, float w, float h, GameObject* parent = nullptr) {
         GameObject* o = GameObject::Create(name, parent ? parent : canvas->gameObject());
         auto* r = o->AddComponent<RectTransform>();
-        r->anchoredPosition = {x, y};
-        r->sizeDelta = {w, h};
+        r->SetAnchoredPosition({x, y});
+        r->SetSizeDelta({w, h});
         return r;
     }
     Button* MakeButton(const char* name, float x, float y, float w, float h, int* clicks, GameObject* parent = nullptr) {

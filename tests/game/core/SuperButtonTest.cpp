@@ -24,7 +24,7 @@ public:
 
 GameObject* Box(const char* name, GameObject* parent, Vector2 size) {
     GameObject* go = GameObject::Create(name, parent);
-    go->AddComponent<RectTransform>()->sizeDelta = size;
+    go->AddComponent<RectTransform>()->SetSizeDelta(size);
     go->AddComponent<Image>();
     return go;
 }

@@ -50,8 +50,8 @@ TEST(Progress, MarkerFromStartToFlagClampedAtBothEnds) {
     for (auto [x, marker] : rows) {
         worm->transform().SetPosition({x, 2, 0});
         e.Frame(0.02f);
-        EXPECT_NEAR(slider->anchoredPosition.x, marker, 1e-3) << "worm at " << x;
-        EXPECT_FLOAT_EQ(slider->anchoredPosition.y, 0);
+        EXPECT_NEAR(slider->anchoredPosition().x, marker, 1e-3) << "worm at " << x;
+        EXPECT_FLOAT_EQ(slider->anchoredPosition().y, 0);
     }
 }
 

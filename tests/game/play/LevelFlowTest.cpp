@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/SettingsFile.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Text.h"
 #include "game/audio/MusicPlayer.h"
 #include "game/core/GameSettings.h"
 #include "game/core/Shaker.h"
@@ -63,6 +64,15 @@ TEST(LevelStart, ATapWithTheMenuIsIgnoredOneAQuarterSecondLaterStartsPlay) {
     EXPECT_FALSE(gc->worm->disableControl);
     EXPECT_FALSE(w.Active("StartTouch"));
     EXPECT_FALSE(w.Active("BlackPanel"));
+
+    // The clock reads whole seconds of play.
+    const engine::ui::Text* clock = gc->lblTimer.get();
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->text(), "00:00");
+    w.Run(1.2f);
+    EXPECT_EQ(clock->text(), "00:01");
+    w.Run(1);
+    EXPECT_EQ(clock->text(), "00:02");
 }
 
 // The zone banner shows once per change of zone: held 1 s, faded out over the next second.
