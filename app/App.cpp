@@ -248,7 +248,8 @@ int RunApp(const AppOptions& given) {
             return 1;
         }
     }
-    // Only a run with a window (shown, or offscreen for pictures) needs the art's pixels.
+    // Only a run with a window (shown, or offscreen for pictures) needs the art's pixels, and it
+    // only hands them to the device: they stay packed until each page's first draw.
     const bool headless = options.headless || replay || options.bot;
     const bool draws = !headless || !options.screenshot.empty() || (runner && runner->TakesScreenshots());
     std::unique_ptr<engine::PlayerPrefs> prefs, scratchPrefs;
@@ -298,7 +299,7 @@ int RunApp(const AppOptions& given) {
         // Designer data: shipped files, so a fault here is reported and stops the run. The art and
         // the sounds are made on workers while the window and its graphics driver start up.
         SetAssetsFolder(options.assetsDir);
-        artJob = std::async(std::launch::async, [dir = data, pixels = draws ? engine::AtlasCache::Pixels::Read : engine::AtlasCache::Pixels::Skip] {
+        artJob = std::async(std::launch::async, [dir = data, pixels = draws ? engine::AtlasCache::Pixels::Packed : engine::AtlasCache::Pixels::Skip] {
             return game::art::GameArt::Load(dir, pixels);
         });
         soundJob = std::async(std::launch::async, [sfx = std::filesystem::path(options.assetsDir) / "sfx"] {

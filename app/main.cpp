@@ -1,6 +1,8 @@
 // inchworm: the game. Command-line flags only; everything else is in App.
 #include <CLI/CLI.hpp>
+#include <malloc.h>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,11 @@
 #include "app/script/Iso8601.h"
 
 int main(int argc, char** argv) {
+    // Blocks from 128 KiB up (atlas pages, painting canvases, music, the driver's textures) go
+    // straight to the system and back when freed. Left to itself glibc raises that threshold after
+    // the first large free, and large blocks that come and go on worker threads then stay in their
+    // arenas: 40 MB more at the peak of a start that paints the art, 5 MB more once music plays.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     inchworm::AppOptions o;
     CLI::App cli{"Inchworm: crawl to the flag, one tap at a time."};
     cli.add_flag("--headless", o.headless, "Run without a window or sound device");
@@ -75,5 +82,13 @@ int main(int argc, char** argv) {
         }
         o.settings.emplace_back(s.substr(0, eq), s.substr(eq + 1));
     }
-    return inchworm::RunApp(o);
+    const int code = inchworm::RunApp(o);
+#if !defined(__SANITIZE_ADDRESS__)
+    // Everything the run keeps is written and closed inside RunApp. What normal exit would add is
+    // the libraries' own teardown, mostly the GL driver's compiler: some 50 ms of a quit for
+    // nothing. Sanitizer builds exit normally, for the leak check.
+    std::fflush(nullptr);
+    std::_Exit(code);
+#endif
+    return code;
 }

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config git
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev libasound2-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libasound2-dev
   libbox2d-dev libsqlite3-dev libpugixml-dev nlohmann-json3-dev
   libcurl4-openssl-dev libcpp-httplib-dev libcli11-dev libcairo2-dev libpng-dev libzstd-dev
   libpq-dev postgresql

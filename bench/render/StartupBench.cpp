@@ -1,5 +1,5 @@
 // Start-up to the first drawn frame with a warm art cache: video and a hidden window, the engine,
-// the game atlas read from its cache and turned into sprites, a camera, some sprites, a canvas
+// the game atlas read from its cache (kept packed) and turned into sprites, a camera, some sprites, a canvas
 // with a text label, one drawn and finished frame. The first run in a process also pays for
 // loading the graphics driver, which a real start pays once.
 #include <benchmark/benchmark.h>
@@ -45,7 +45,7 @@ void StartOnce() {
     EventSystem events;
     engine.AddSystem(&events);
     renderer.AddLayer(&events);
-    auto loaded = game::art::GameArt::Load(DataDir());
+    auto loaded = game::art::GameArt::Load(DataDir(), AtlasCache::Pixels::Packed);  // as the game loads it
     SpriteSource::Main().Clear();
     const Atlas::RegionMap names = loaded.atlas.Regions();
     AtlasSprites::Load(std::move(loaded.atlas));

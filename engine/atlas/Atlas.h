@@ -1,7 +1,9 @@
 #pragma once
 // A texture atlas: RGBA8 pages and the named regions of the sprites packed into them.
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +22,20 @@ struct SpriteRegion {
 
 struct AtlasPage {
     int width = 0, height = 0;
-    std::vector<uint8_t> rgba;  // width * height * 4 bytes, straight alpha, rows top to bottom
+    std::vector<uint8_t> rgba;  // width * height * 4 bytes, straight alpha, rows top to bottom; or empty
+    // The same pixels as the cache keeps them (one checksummed zstd frame), held instead of `rgba`
+    // by a run that only hands them to the drawing device: a few hundred KB, not up to 16 MB.
+    std::shared_ptr<const std::vector<char>> packed;
     bool operator==(const AtlasPage&) const = default;
+
+    bool HasPixels() const { return !rgba.empty() || packed; }
+    // Gives the pixels to `band` top to bottom, in bands of whole rows (`rows` * width * 4 bytes),
+    // unpacking as it goes so that a packed page is never whole in memory. False when the page has
+    // no pixels, they do not unpack, or `band` returned false.
+    using Band = std::function<bool(int firstRow, int rows, const uint8_t* rgba)>;
+    bool ReadRows(const Band& band) const;
+    // The pixels in one block, unpacked if need be; empty when there are none or they do not unpack.
+    std::vector<uint8_t> Unpacked() const;
 };
 
 class Atlas {

@@ -1,8 +1,10 @@
 #include "engine/atlas/AtlasBuilder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <numeric>
 #include <stdexcept>
 
@@ -11,6 +13,7 @@ namespace engine {
 namespace {
 
 constexpr int kBorder = AtlasBuilder::kExtrude;
+constexpr size_t kPaintThreads = 4;  // painting is most of a cold start, and sprites paint apart
 constexpr int kCellExtra = 2 * AtlasBuilder::kExtrude + AtlasBuilder::kGap;
 
 struct Shelf {
@@ -86,7 +89,7 @@ std::vector<std::string> AtlasBuilder::Names() const {
     return names;
 }
 
-Atlas AtlasBuilder::Build() const {
+Atlas AtlasBuilder::Build(const std::function<void(AtlasPage&)>& painted) const {
     std::vector<size_t> order(sprites_.size());
     std::iota(order.begin(), order.end(), size_t{0});
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -110,23 +113,39 @@ Atlas AtlasBuilder::Build() const {
         }
     }
 
+    std::vector<std::vector<size_t>> onPage(layouts.size());
+    for (size_t i = 0; i < sprites_.size(); ++i) onPage[static_cast<size_t>(placements[i].page)].push_back(i);
     std::vector<AtlasPage> pages(layouts.size());
-    for (size_t p = 0; p < layouts.size(); ++p) {
-        pages[p].width = std::min(RoundUp4(layouts[p].usedW), kMaxPageSize);
-        pages[p].height = std::min(RoundUp4(layouts[p].usedH), kMaxPageSize);
-        pages[p].rgba.assign(static_cast<size_t>(pages[p].width) * pages[p].height * 4, 0);
-    }
-
     Atlas::RegionMap regions;
-    for (size_t i = 0; i < sprites_.size(); ++i) {
-        const Entry& e = sprites_[i];
-        const Placement& pl = placements[i];
-        AtlasPage& page = pages[pl.page];
-        Canvas canvas(e.w, e.h);
-        if (e.paint) e.paint(canvas);
-        canvas.CopyRgba(page.rgba.data() + (static_cast<size_t>(pl.y) * page.width + pl.x) * 4, page.width * 4);
-        Extrude(page, pl.x, pl.y, e.w, e.h);
-        regions.emplace(e.name, SpriteRegion{pl.page, pl.x, pl.y, e.w, e.h, e.pivotX, e.pivotY, e.pixelsPerUnit});
+    for (size_t p = 0; p < layouts.size(); ++p) {
+        AtlasPage& page = pages[p];
+        page.width = std::min(RoundUp4(layouts[p].usedW), kMaxPageSize);
+        page.height = std::min(RoundUp4(layouts[p].usedH), kMaxPageSize);
+        page.rgba.assign(static_cast<size_t>(page.width) * page.height * 4, 0);
+        // Sprites paint side by side: each into a canvas of its own, then into its own cell, and
+        // cells (their extruded edges included) never share a pixel.
+        std::atomic<size_t> next{0};
+        auto paintSome = [&] {
+            for (size_t k = next++; k < onPage[p].size(); k = next++) {
+                const Entry& e = sprites_[onPage[p][k]];
+                const Placement& pl = placements[onPage[p][k]];
+                Canvas canvas(e.w, e.h);
+                if (e.paint) e.paint(canvas);
+                canvas.CopyRgba(page.rgba.data() + (static_cast<size_t>(pl.y) * page.width + pl.x) * 4, page.width * 4);
+                Extrude(page, pl.x, pl.y, e.w, e.h);
+            }
+        };
+        const size_t helpers = std::min<size_t>(onPage[p].size() / 8, kPaintThreads - 1);
+        std::vector<std::future<void>> others;
+        for (size_t t = 0; t < helpers; ++t) others.push_back(std::async(std::launch::async, paintSome));
+        paintSome();
+        for (std::future<void>& f : others) f.get();  // a painter's exception comes out here
+        for (size_t i : onPage[p]) {
+            const Entry& e = sprites_[i];
+            const Placement& pl = placements[i];
+            regions.emplace(e.name, SpriteRegion{pl.page, pl.x, pl.y, e.w, e.h, e.pivotX, e.pivotY, e.pixelsPerUnit});
+        }
+        if (painted) painted(page);
     }
     return Atlas(std::move(pages), std::move(regions));
 }

@@ -27,8 +27,11 @@ public:
     std::vector<std::string> Names() const;  // in the order added; nothing is painted
 
     // Paints every sprite and packs them (tallest first, on shelves) into as few pages as needed;
-    // each page is trimmed to the area it uses. The result is the same on every run.
-    Atlas Build() const;
+    // each page is trimmed to the area it uses. The result is the same on every run. Pages are
+    // painted one after another (the sprites of a page on a few threads at once, so painters must
+    // not share mutable state), and `painted` (if given) sees each as soon as it is done: it may
+    // pack its pixels and let them go, so that only one page is ever whole in memory.
+    Atlas Build(const std::function<void(AtlasPage&)>& painted = {}) const;
 
 private:
     struct Entry {

@@ -18,16 +18,15 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int kFormat = 2;  // 1 kept PNG pages
+constexpr int kFormat = 3;  // 1 kept PNG pages, 2 no hash of each page file
 constexpr const char* kIndexName = "index.json";
 constexpr std::uintmax_t kMaxIndexBytes = 4u << 20;
 constexpr size_t kMaxPages = 64;
 constexpr size_t kMaxNameLength = 256;
 
-// File names carry a key of the version rather than the version itself, which may hold anything.
-std::string VersionKey(std::string_view version) {
+std::string Hash(std::string_view bytes) {
     uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (unsigned char c : version) {
+    for (unsigned char c : bytes) {
         h ^= c;
         h *= 1099511628211ull;
     }
@@ -35,6 +34,13 @@ std::string VersionKey(std::string_view version) {
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
     return text;
 }
+
+// File names carry a key of the version rather than the version itself, which may hold anything.
+std::string VersionKey(std::string_view version) { return Hash(version); }
+
+// What a packed page's file must hash to: checking it costs far less than unpacking the page
+// (which a run that keeps pages packed does only when it draws them).
+std::string PackedHash(const std::vector<char>& packed) { return Hash({packed.data(), packed.size()}); }
 
 std::string PageName(std::string_view version, size_t index) {
     return "page-" + VersionKey(version) + "-" + std::to_string(index) + ".zst";
@@ -127,29 +133,41 @@ std::optional<Atlas> AtlasCache::Load(std::string_view version, Pixels pixels) c
     if (pageList.empty() || pageList.size() > kMaxPages) return std::nullopt;
 
     std::vector<std::pair<int, int>> sizes;
+    std::vector<std::string> hashes;
     for (const json& p : pageList) {
-        if (!p.is_object() || !IsInt(p, "width") || !IsInt(p, "height")) return std::nullopt;
+        if (!p.is_object() || !IsInt(p, "width") || !IsInt(p, "height") || !p.contains("hash") || !p["hash"].is_string())
+            return std::nullopt;
         const int64_t w = p["width"].get<int64_t>(), h = p["height"].get<int64_t>();
         if (w <= 0 || h <= 0 || w > AtlasBuilder::kMaxPageSize || h > AtlasBuilder::kMaxPageSize) return std::nullopt;
         sizes.emplace_back(static_cast<int>(w), static_cast<int>(h));
+        hashes.push_back(p["hash"].get<std::string>());
     }
     std::vector<AtlasPage> pages;
     if (pixels == Pixels::Skip) {
         for (size_t i = 0; i < sizes.size(); ++i) {
             std::error_code ec;
             if (!fs::is_regular_file(folder_ / PageName(version, i), ec)) return std::nullopt;
-            pages.push_back({sizes[i].first, sizes[i].second, {}});
+            pages.push_back({sizes[i].first, sizes[i].second, {}, nullptr});
         }
         return Regions(index, std::move(pages));
     }
-    // Pages unpack side by side: each is a separate file and a separate block of memory.
+    // Pages are read (and unpacked, if asked) side by side: each is a file and a block of memory of its own.
+    auto read = [&](size_t i) -> std::optional<AtlasPage> {
+        const fs::path path = folder_ / PageName(version, i);
+        const auto [w, h] = sizes[i];
+        zstd::Packed packed = zstd::ReadPacked(path, w, h);
+        if (!packed || PackedHash(*packed) != hashes[i]) return std::nullopt;
+        if (pixels == Pixels::Packed) return AtlasPage{w, h, {}, std::move(packed)};
+        AtlasPage page{w, h, zstd::Unpack(*packed, w, h), nullptr};
+        if (page.rgba.empty()) return std::nullopt;
+        return page;
+    };
     std::vector<std::future<std::optional<AtlasPage>>> reads;
-    for (size_t i = 1; i < sizes.size(); ++i)
-        reads.push_back(std::async(std::launch::async, zstd::Read, folder_ / PageName(version, i), sizes[i].first, sizes[i].second));
-    std::vector<std::optional<AtlasPage>> read;
-    read.push_back(zstd::Read(folder_ / PageName(version, 0), sizes[0].first, sizes[0].second));
-    for (auto& r : reads) read.push_back(r.get());
-    for (auto& page : read) {
+    for (size_t i = 1; i < sizes.size(); ++i) reads.push_back(std::async(std::launch::async, read, i));
+    std::vector<std::optional<AtlasPage>> loaded;
+    loaded.push_back(read(0));
+    for (auto& r : reads) loaded.push_back(r.get());
+    for (auto& page : loaded) {
         if (!page) return std::nullopt;
         pages.push_back(std::move(*page));
     }
@@ -182,8 +200,10 @@ bool AtlasCache::Save(const Atlas& atlas, std::string_view version) const {
     for (size_t i = 0; i < atlas.Pages().size(); ++i) {
         const AtlasPage& page = atlas.Pages()[i];
         const std::string name = PageName(version, i);
-        if (!WriteAtomically(folder_ / name, [&](const fs::path& p) { return zstd::Write(p, page); })) return false;
-        pageList.push_back({{"width", page.width}, {"height", page.height}});
+        const zstd::Packed packed = page.packed ? page.packed : zstd::Pack(page);
+        if (!packed || !WriteAtomically(folder_ / name, [&](const fs::path& p) { return zstd::Write(p, *packed); }))
+            return false;
+        pageList.push_back({{"width", page.width}, {"height", page.height}, {"hash", PackedHash(*packed)}});
         keep.insert(name);
     }
     index["pages"] = std::move(pageList);
@@ -215,13 +235,17 @@ AtlasCache::Result AtlasCache::LoadOrPaint(std::string_view version, const std::
     }
     AtlasBuilder builder;
     paint(builder);
-    result.atlas = builder.Build();
+    result.atlas = builder.Build([&](AtlasPage& page) {
+        if (pixels == Pixels::Read) return;
+        // A page that does not pack keeps its pixels, and the cache is written from them.
+        if ((page.packed = zstd::Pack(page))) std::vector<uint8_t>().swap(page.rgba);
+    });
     result.painted = true;
     result.saved = Save(result.atlas, version);
     if (pixels == Pixels::Skip) {
         Atlas::RegionMap regions = result.atlas.Regions();
         std::vector<AtlasPage> pages = std::move(result.atlas).TakePages();
-        for (AtlasPage& page : pages) std::vector<uint8_t>().swap(page.rgba);
+        for (AtlasPage& page : pages) page = AtlasPage{page.width, page.height, {}, nullptr};
         result.atlas = Atlas(std::move(pages), std::move(regions));
     }
     return result;

@@ -1,5 +1,6 @@
 #pragma once
-// Writing one atlas page as an 8-bit RGBA PNG file, for pictures people look at (the gallery).
+// Writing one atlas page (or any RGBA picture) as an 8-bit RGBA PNG file, for pictures people look
+// at: the gallery, screenshots.
 #include <filesystem>
 #include <optional>
 

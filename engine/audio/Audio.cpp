@@ -1,7 +1,6 @@
 #include "engine/audio/Audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
@@ -20,18 +19,17 @@ struct State {
     std::unique_ptr<Mixer> mixer;
     Audio::Backend backend = Audio::Backend::Headless;
     uint64_t epoch = 0;
-    bool deviceOpen = false;
+    SDL_AudioDeviceID device = 0;  // 0 while no sound card is open
     double lastClock = 0;  // unscaled time the headless voices were last moved to
     double captureDue = 0;        // frames of play clock not yet mixed (Capture)
     std::vector<float> captured;  // Capture: the mix so far
 
     ~State() { Close(); }
     void Close() {
-        if (deviceOpen) {
-            Mix_HookMusic(nullptr, nullptr);
-            Mix_CloseAudio();
+        if (device != 0) {
+            SDL_CloseAudioDevice(device);  // waits for the callback to return
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            deviceOpen = false;
+            device = 0;
         }
         mixer.reset();
     }
@@ -49,22 +47,30 @@ void MixCallback(void* user, Uint8* stream, int bytes) {
 // ALSA reports every step of a failed device search on stderr; the caller says it in one line.
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
-bool OpenDeviceQuietly(Mixer& mixer) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+SDL_AudioDeviceID OpenDeviceQuietly(Mixer& mixer) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+    SDL_AudioSpec want{};
+    want.freq = Audio::kDeviceRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = MixCallback;
+    want.userdata = &mixer;
     // No format changes allowed: SDL converts our 44.1 kHz stereo float to whatever the card wants.
-    if (Mix_OpenAudioDevice(Audio::kDeviceRate, AUDIO_F32SYS, 2, 1024, nullptr, 0) != 0) {
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return 0;
     }
-    Mix_HookMusic(MixCallback, &mixer);
-    return true;
+    SDL_PauseAudioDevice(device, 0);
+    return device;
 }
 
-bool OpenDevice(Mixer& mixer) {
+SDL_AudioDeviceID OpenDevice(Mixer& mixer) {
     snd_lib_error_set_handler(QuietAlsa);
-    const bool open = OpenDeviceQuietly(mixer);
+    const SDL_AudioDeviceID device = OpenDeviceQuietly(mixer);
     snd_lib_error_set_handler(nullptr);
-    return open;
+    return device;
 }
 
 }  // namespace
@@ -81,8 +87,8 @@ Audio::Backend Audio::Init(Backend wanted) {
     s.captured.clear();
     s.backend = wanted == Backend::Capture ? Backend::Capture : Backend::Headless;
     if (wanted == Backend::Device) {
-        s.deviceOpen = OpenDevice(*s.mixer);
-        if (s.deviceOpen) s.backend = Backend::Device;
+        s.device = OpenDevice(*s.mixer);
+        if (s.device != 0) s.backend = Backend::Device;
         else Log::Warning(std::string("audio: no sound device (") + SDL_GetError() + "), playing silently");
     }
     s.mixer->SetRendering(s.backend == Backend::Device    ? Mixer::Rendering::Background

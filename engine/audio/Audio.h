@@ -1,5 +1,5 @@
 #pragma once
-// The sound output of the process. Device: SDL2_mixer opens the sound card and our mixer fills
+// The sound output of the process. Device: SDL opens the sound card and our mixer fills
 // it from the audio thread. Headless: nothing is heard, and voices move along a play clock on the
 // engine's unscaled time, so a clip stops playing exactly when its length has elapsed (also while
 // the time scale is 0), as it would on a device. Capture: headless, but the voices are mixed along

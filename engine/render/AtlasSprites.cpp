@@ -6,10 +6,30 @@ namespace engine {
 
 int AtlasSprites::Load(const Atlas& atlas, SpriteSource& source) { return Load(Atlas(atlas), source); }
 
+namespace {
+
+// A packed page, unpacked band by band straight into the device's texture at each upload.
+class PackedPage : public TextureSource {
+public:
+    explicit PackedPage(AtlasPage page) : page_(std::move(page)) {}
+    bool ReadRows(const Band& band) const override { return page_.ReadRows(band); }
+
+private:
+    AtlasPage page_;
+};
+
+}  // namespace
+
 int AtlasSprites::Load(Atlas&& atlas, SpriteSource& source) {
     std::vector<std::shared_ptr<Texture>> pages;
-    for (AtlasPage& p : std::move(atlas).TakePages())
-        pages.push_back(source.AddTexture(p.width, p.height, std::move(p.rgba)));
+    for (AtlasPage& p : std::move(atlas).TakePages()) {
+        if (p.rgba.empty() && p.packed) {
+            const int w = p.width, h = p.height;
+            pages.push_back(source.AddTexture(w, h, std::make_unique<PackedPage>(std::move(p))));
+        } else {
+            pages.push_back(source.AddTexture(p.width, p.height, std::move(p.rgba)));
+        }
+    }
     int added = 0;
     for (const auto& [name, r] : atlas.Regions()) {
         if (r.page < 0 || r.page >= static_cast<int>(pages.size())) {

@@ -1,10 +1,10 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <cmath>
 
+#include "engine/atlas/PngFile.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteGrid.h"
@@ -136,20 +136,17 @@ void Renderer::PopClip() {
 
 bool Renderer::SaveScreenshot(const std::string& path) {
     Render();
-    const int w = width(), h = height();
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!shot) {
-        Log::Error(std::string("screenshot: ") + SDL_GetError());
+    AtlasPage shot{width(), height(), {}, nullptr};
+    shot.rgba.resize(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height) * 4);
+    if (SDL_RenderReadPixels(sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, shot.rgba.data(), shot.width * 4) != 0) {
+        Log::Error(std::string("screenshot: reading the frame failed: ") + SDL_GetError());
         return false;
     }
-    bool ok = SDL_RenderReadPixels(sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
-    if (!ok) Log::Error(std::string("screenshot: reading the frame failed: ") + SDL_GetError());
-    if (ok && IMG_SavePNG(shot, path.c_str()) != 0) {
-        Log::Error("screenshot: cannot write \"" + path + "\": " + IMG_GetError());
-        ok = false;
+    if (!png::Write(path, shot)) {
+        Log::Error("screenshot: cannot write \"" + path + "\"");
+        return false;
     }
-    SDL_FreeSurface(shot);
-    return ok;
+    return true;
 }
 
 }  // namespace engine

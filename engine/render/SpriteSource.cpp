@@ -12,6 +12,11 @@ std::shared_ptr<Texture> SpriteSource::AddTexture(int width, int height, std::ve
     return textures_.back();
 }
 
+std::shared_ptr<Texture> SpriteSource::AddTexture(int width, int height, std::unique_ptr<const TextureSource> pixels) {
+    textures_.push_back(std::make_shared<Texture>(width, height, std::move(pixels)));
+    return textures_.back();
+}
+
 std::shared_ptr<const Sprite> SpriteSource::Add(Sprite sprite) {
     auto s = std::make_shared<const Sprite>(std::move(sprite));
     sprites_[s->name] = s;

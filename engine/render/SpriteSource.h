@@ -16,6 +16,7 @@ public:
     static SpriteSource& Main();  // the process-wide set the game's sprite names resolve in
 
     std::shared_ptr<Texture> AddTexture(int width, int height, std::vector<uint8_t> rgba);
+    std::shared_ptr<Texture> AddTexture(int width, int height, std::unique_ptr<const TextureSource> pixels);
     // Adds (or replaces) the sprite under its name; earlier holders keep the old one.
     std::shared_ptr<const Sprite> Add(Sprite sprite);
     std::shared_ptr<const Sprite> Find(std::string_view name) const;  // nullptr when absent

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <string>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {
@@ -26,6 +29,12 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
     Live().push_back(this);
 }
 
+Texture::Texture(int width, int height, std::unique_ptr<const TextureSource> source)
+    : width_(width), height_(height), source_(std::move(source)), pixelsFreed_(!source_) {
+    assert(width_ >= 0 && height_ >= 0 && "texture sizes cannot be negative");
+    Live().push_back(this);
+}
+
 Texture::~Texture() {
     Release();
     std::erase(Live(), this);
@@ -43,10 +52,25 @@ SDL_Texture* Texture::Get(SDL_Renderer* renderer) {
     if (!renderer || width_ == 0 || height_ == 0 || pixelsFreed_) return nullptr;
     device_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width_, height_);
     if (!device_) return nullptr;
-    SDL_UpdateTexture(device_, nullptr, pixels_.data(), width_ * 4);
+    if (source_) {
+        const bool filled = source_->ReadRows([&](int firstRow, int rows, const uint8_t* rgba) {
+            const SDL_Rect band{0, firstRow, width_, rows};
+            return SDL_UpdateTexture(device_, &band, rgba, width_ * 4) == 0;
+        });
+        if (!filled) {
+            Log::Error("a " + std::to_string(width_) + "x" + std::to_string(height_) +
+                       " texture could not be filled: it is not drawn");
+            SDL_DestroyTexture(device_);
+            device_ = nullptr;
+            pixelsFreed_ = true;
+            return nullptr;
+        }
+    } else {
+        SDL_UpdateTexture(device_, nullptr, pixels_.data(), width_ * 4);
+    }
     SDL_SetTextureBlendMode(device_, SDL_BLENDMODE_BLEND);
     owner_ = renderer;
-    if (g_freeAfterUpload) {
+    if (g_freeAfterUpload && !source_) {
         std::vector<uint8_t>().swap(pixels_);
         pixelsFreed_ = true;
     }

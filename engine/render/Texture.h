@@ -2,6 +2,8 @@
 // An RGBA8 picture kept in memory and uploaded to the drawing device on first use, so sprites and
 // text can be made before a window exists (or in headless runs, which never upload).
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 struct SDL_Renderer;
@@ -9,11 +11,24 @@ struct SDL_Texture;
 
 namespace engine {
 
+// Pixels kept in another form (an atlas page packed as its cache stores it) until a device needs
+// them, and then handed over in bands of whole rows, so that no full copy is ever made.
+class TextureSource {
+public:
+    // rows * width * 4 bytes of straight-alpha RGBA starting at row `firstRow`; false stops.
+    using Band = std::function<bool(int firstRow, int rows, const uint8_t* rgba)>;
+    virtual ~TextureSource() = default;
+    // Every row once, top to bottom; false when the pixels cannot be had or `band` said stop.
+    virtual bool ReadRows(const Band& band) const = 0;
+};
+
 class Texture {
 public:
     // rgba: width * height * 4 bytes, straight alpha, rows top to bottom; empty for a picture
     // known by its size alone, which never reaches a device.
     Texture(int width, int height, std::vector<uint8_t> rgba);
+    // Pixels read from `source` at each upload; they stay there, so no upload lets them go.
+    Texture(int width, int height, std::unique_ptr<const TextureSource> source);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -22,7 +37,8 @@ public:
     int height() const { return height_; }
 
     // The device copy for this renderer, made on the first call; nullptr if the device refuses,
-    // or if the pixels were let go after an upload to another renderer.
+    // if the pixels were let go after an upload to another renderer, or if the source failed
+    // (which is not tried again).
     SDL_Texture* Get(SDL_Renderer* renderer);
     // A process that draws with one renderer for its whole life (the game's window) need not keep
     // a second copy of every picture once the device has it; off by default.
@@ -34,7 +50,8 @@ private:
     void Release();
     int width_, height_;
     std::vector<uint8_t> pixels_;
-    bool pixelsFreed_ = false;
+    std::unique_ptr<const TextureSource> source_;
+    bool pixelsFreed_ = false;  // or the source failed
     SDL_Renderer* owner_ = nullptr;
     SDL_Texture* device_ = nullptr;
 };

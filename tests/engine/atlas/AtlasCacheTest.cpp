@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
+#include <tuple>
 
 #include "AtlasTestSprites.h"
 #include "engine/atlas/AtlasCache.h"
+#include "engine/atlas/ZstdFile.h"
 
 namespace fs = std::filesystem;
 using engine::Atlas;
@@ -56,6 +59,69 @@ TEST_F(AtlasCacheTest, WarmLoadGivesThePaintedAtlas) {
     EXPECT_EQ(warm.atlas.Pages(), cold.atlas.Pages());
     // No temporary files are left behind.
     for (const auto& e : fs::directory_iterator(root / "atlas")) EXPECT_NE(e.path().extension(), ".tmp");
+}
+
+// A run that only uploads keeps each page packed, painted or cached, and the packed pages unpack
+// to the very pixels painted.
+TEST_F(AtlasCacheTest, PackedPagesHoldThePaintedPixels) {
+    AtlasCache cache(root / "atlas");
+    const auto packed = AtlasCache::Pixels::Packed;
+    const AtlasCache::Result cold = cache.LoadOrPaint("v1", [](AtlasBuilder& b) { atlas_test::PaintSamples(b); }, packed);
+    ASSERT_TRUE(cold.painted && cold.saved);
+    const std::optional<Atlas> full = cache.Load("v1");
+    const std::optional<Atlas> warm = cache.Load("v1", packed);
+    ASSERT_TRUE(full && warm);
+    for (const Atlas* a : {&cold.atlas, &*warm}) {
+        EXPECT_EQ(a->Regions(), full->Regions());
+        ASSERT_EQ(a->Pages().size(), full->Pages().size());
+        for (size_t i = 0; i < a->Pages().size(); ++i) {
+            const engine::AtlasPage& page = a->Pages()[i];
+            EXPECT_TRUE(page.rgba.empty());
+            ASSERT_TRUE(page.packed);
+            EXPECT_EQ(page.Unpacked(), full->Pages()[i].rgba);
+        }
+    }
+}
+
+// Pages unpack in bands of whole rows (a last band shorter); a frame of another size, cut short
+// or with bytes after it gives nothing, and a refused band stops the rest.
+TEST(AtlasPacking, PagesUnpackBandByBandAndRefuseFramesThatDoNotFit) {
+    engine::AtlasPage page{1000, 700, {}, nullptr};  // 4000-byte rows: 262 to a band
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x)
+            page.rgba.insert(page.rgba.end(), {static_cast<uint8_t>(y), static_cast<uint8_t>(y >> 8), static_cast<uint8_t>(x), 255});
+    const engine::zstd::Packed packed = engine::zstd::Pack(page);
+    ASSERT_TRUE(packed);
+    const engine::AtlasPage packedPage{page.width, page.height, {}, packed};
+    std::vector<int> bands;
+    int next = 0;
+    EXPECT_TRUE(packedPage.ReadRows([&](int y, int rows, const uint8_t* px) {
+        EXPECT_EQ(y, next);
+        EXPECT_TRUE(std::equal(px, px + static_cast<size_t>(rows) * 4000, page.rgba.begin() + static_cast<ptrdiff_t>(y) * 4000));
+        bands.push_back(rows);
+        next = y + rows;
+        return true;
+    }));
+    EXPECT_EQ(bands, (std::vector<int>{262, 262, 176}));
+    EXPECT_EQ(packedPage.Unpacked(), page.rgba);
+
+    int calls = 0;
+    EXPECT_FALSE(packedPage.ReadRows([&](int, int, const uint8_t*) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2);
+    const std::vector<char>& bytes = *packed;
+    std::vector<char> longer = bytes;
+    longer.push_back(0);
+    for (const auto& [what, frame, w, h] : std::vector<std::tuple<const char*, std::vector<char>, int, int>>{
+             {"another width", bytes, 999, 700},
+             {"another height", bytes, 1000, 701},
+             {"cut short", std::vector<char>(bytes.begin(), bytes.end() - 40), 1000, 700},
+             {"a byte after the frame", longer, 1000, 700},
+             {"nothing", {}, 1000, 700},
+         }) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(engine::zstd::UnpackRows(frame, w, h, [](int, int, const uint8_t*) { return true; }));
+        EXPECT_TRUE((engine::AtlasPage{w, h, {}, std::make_shared<const std::vector<char>>(frame)}.Unpacked().empty()));
+    }
 }
 
 // A run that never draws reads the regions and page sizes only, painted or cached; a page
@@ -120,6 +186,7 @@ TEST_F(AtlasCacheTest, DamagedCacheIsRepainted) {
         {"name of wrong type", replaceInIndex("\"name\": \"s1\"", "\"name\": 7")},
         {"huge pixels per unit", replaceInIndex("\"ppu\": ", "\"ppu\": 1e300 ,\"_\": ")},
         {"page size differs", replaceInIndex("\"width\": ", "\"width\": 1")},
+        {"page hash differs", replaceInIndex("\"hash\": \"", "\"hash\": \"0")},
         {"page file removed", [](auto&, const std::vector<fs::path>& p) { fs::remove(p[0]); }},
         {"page file truncated", [](auto&, const std::vector<fs::path>& p) { WriteFile(p[0], ReadFile(p[0]).substr(0, 300)); }},
         {"page bytes flipped",
@@ -137,6 +204,7 @@ TEST_F(AtlasCacheTest, DamagedCacheIsRepainted) {
         const Atlas fresh = LoadOrPaint(cache, "v1").atlas;
         d.apply(root / "atlas" / "index.json", Pages());
         EXPECT_FALSE(cache.Load("v1").has_value());
+        EXPECT_FALSE(cache.Load("v1", AtlasCache::Pixels::Packed).has_value());
         const AtlasCache::Result again = LoadOrPaint(cache, "v1");
         EXPECT_TRUE(again.painted);
         EXPECT_TRUE(again.saved);

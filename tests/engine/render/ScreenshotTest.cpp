@@ -99,5 +99,70 @@ TEST_F(ScreenshotTest, PixelsStayForAnotherRendererUnlessFreedAfterUpload) {
     Texture::SetFreePixelsAfterUpload(false);
 }
 
+// Pixels handed over in bands (two here: red rows, then green ones), counting its reads; or none.
+class BandSource : public TextureSource {
+public:
+    BandSource(int width, int height, bool fails) : width_(width), height_(height), fails_(fails) {}
+    bool ReadRows(const Band& band) const override {
+        ++reads;
+        if (fails_) return false;
+        const int half = height_ / 2;
+        std::vector<uint8_t> red, green;
+        for (int i = 0; i < width_ * half; ++i) red.insert(red.end(), {255, 0, 0, 255});
+        for (int i = 0; i < width_ * (height_ - half); ++i) green.insert(green.end(), {0, 255, 0, 255});
+        return band(0, half, red.data()) && band(half, height_ - half, green.data());
+    }
+    mutable int reads = 0;
+
+private:
+    int width_, height_;
+    bool fails_;
+};
+
+// A texture filled from a source gets every band in its place, is filled again for another
+// renderer even when pixels are let go after upload (the source keeps them), and one whose source
+// fails draws nothing and is not read again every frame.
+TEST_F(ScreenshotTest, TexturesFromASourceFillBandByBandAndNeverLoseTheirPixels) {
+    camera->backgroundColor = {0, 0, 1, 1};
+    Texture::SetFreePixelsAfterUpload(true);
+    auto good = std::make_unique<BandSource>(10, 20, false);
+    const BandSource* goodSource = good.get();
+    Sprite s;
+    s.name = "banded";
+    s.texture = sprites.AddTexture(10, 20, std::move(good));
+    s.rect = {0, 0, 10, 20};
+    s.pivot = {5, 10};
+    s.pixelsPerUnit = 10;
+    Place(sprites.Add(s), -3, 0);
+    auto bad = std::make_unique<BandSource>(10, 20, true);
+    const BandSource* badSource = bad.get();
+    s.name = "broken";
+    s.texture = sprites.AddTexture(10, 20, std::move(bad));
+    Place(sprites.Add(s), 3, 0);
+
+    const auto path = std::filesystem::temp_directory_path() / ("inchworm-bands-" + std::to_string(::getpid()) + ".png");
+    for (int shotIndex = 0; shotIndex < 2; ++shotIndex) {
+        ASSERT_TRUE(renderer->SaveScreenshot(path.string()));
+        SDL_Surface* shot = IMG_Load(path.string().c_str());
+        ASSERT_NE(shot, nullptr) << IMG_GetError();
+        auto at = [&](float wx, float wy) { return Probe(shot, static_cast<int>(160 + wx * 18), static_cast<int>(90 - wy * 18)); };
+        ExpectNear(at(-3, 0.5f), {255, 0, 0}, "the first band is the top rows");
+        ExpectNear(at(-3, -0.5f), {0, 255, 0}, "the second band is below it");
+        ExpectNear(at(3, 0), {0, 0, 255}, "a texture that cannot be filled draws nothing");
+        SDL_FreeSurface(shot);
+    }
+    std::filesystem::remove(path);
+    EXPECT_EQ(goodSource->reads, 1);
+    EXPECT_EQ(badSource->reads, 1);
+    std::unique_ptr<Window> other = Window::Open({.title = "other", .width = 64, .height = 64, .hidden = true});
+    ASSERT_TRUE(other);
+    EXPECT_NE(sprites.Find("banded")->texture->Get(other->renderer()), nullptr);
+    EXPECT_EQ(goodSource->reads, 2);
+    EXPECT_EQ(sprites.Find("broken")->texture->Get(other->renderer()), nullptr);
+    EXPECT_EQ(badSource->reads, 1);
+    Texture::ReleaseAll(other->renderer());
+    Texture::SetFreePixelsAfterUpload(false);
+}
+
 }  // namespace
 }  // namespace engine::test
