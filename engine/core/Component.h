@@ -86,7 +86,7 @@ public:
     // Which callbacks a class overrides, so the frame calls only those; and how to copy it.
     struct TypeInfo {
         std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
-        bool update = false, fixedUpdate = false, lateUpdate = false;
+        bool start = false, update = false, fixedUpdate = false, lateUpdate = false;
     };
     template <class T>
     static const TypeInfo& TypeInfoFor() {
@@ -94,6 +94,7 @@ public:
             TypeInfo i;
             if constexpr (std::is_copy_constructible_v<T>)
                 i.clone = [](const Component& c) -> std::unique_ptr<Component> { return std::make_unique<T>(static_cast<const T&>(c)); };
+            i.start = !std::is_same_v<decltype(&T::Start), void (Component::*)()>;
             i.update = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
             i.fixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
             i.lateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;

@@ -35,6 +35,32 @@ void Collect(GameObject& root, std::vector<GameObject*>& out) {
     for (int i = 0; i < root.transform().childCount(); ++i) Collect(*root.transform().GetChild(i)->gameObject(), out);
 }
 
+// Lends a cleared vector from a pool and takes it back with its capacity, so that destroying or
+// toggling thousands of objects one by one allocates nothing per object. Callbacks may nest
+// these calls: each level holds a vector of its own.
+template <class T>
+class Scratch {
+public:
+    explicit Scratch(std::vector<std::vector<T>>& pool) : pool_(pool) {
+        if (!pool_.empty()) {
+            v_ = std::move(pool_.back());
+            pool_.pop_back();
+        }
+    }
+    ~Scratch() {
+        v_.clear();
+        pool_.push_back(std::move(v_));
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    std::vector<T>& operator*() { return v_; }
+    std::vector<T>* operator->() { return &v_; }
+
+private:
+    std::vector<std::vector<T>>& pool_;
+    std::vector<T> v_;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -257,13 +283,14 @@ void Engine::Destroy(Component* c) {
 
 void Engine::DestroyImmediate(GameObject* o) {
     if (!o || o->slot_ == SIZE_MAX) return;
-    std::vector<GameObject*> subtree;
-    Collect(*o, subtree);
-    for (GameObject* g : subtree) g->destroyQueued_ = true;
+    Scratch<GameObject*> subtree(objectScratch_);
+    Collect(*o, *subtree);
+    for (GameObject* g : *subtree) g->destroyQueued_ = true;
     if (o->activeInHierarchy_) SetHierarchyActive(*o, false);
     // OnDestroy for every component that woke, then the objects go, children first.
-    std::vector<Ref<GameObject>> refs(subtree.begin(), subtree.end());
-    for (auto& r : refs) {
+    Scratch<Ref<GameObject>> refs(objectRefScratch_);
+    refs->assign(subtree->begin(), subtree->end());
+    for (auto& r : *refs) {
         GameObject* g = r.get();
         if (!g) continue;
         for (size_t i = 0; i < g->components_.size(); ++i) {
@@ -283,6 +310,29 @@ void Engine::DestroyImmediate(GameObject* o) {
         RemoveRoot(o);
     }
     Free(o);
+}
+
+void Engine::DestroyChildrenImmediate(GameObject& parent) {
+    // A level's thousands of tiles lie far apart in memory, and each one's teardown waits on its
+    // object, its component list and its components in turn: the children next in line are
+    // fetched ahead, a stage further each (object, list, components), while this one goes.
+    constexpr size_t kObjectAhead = 8, kListAhead = 4, kComponentsAhead = 2;
+    // The object is found from its transform without reading it: the transform sits at the same
+    // place in every object.
+    const ptrdiff_t transformAt = reinterpret_cast<const char*>(&parent.transform_) - reinterpret_cast<const char*>(&parent);
+    const std::vector<Transform*>& children = parent.transform_.children_;
+    while (!children.empty()) {
+        const size_t n = children.size();
+        if (n > kObjectAhead) {
+            const char* g = reinterpret_cast<const char*>(children[n - 1 - kObjectAhead]) - transformAt;
+            for (size_t line = 0; line < sizeof(GameObject); line += 64) __builtin_prefetch(g + line);
+        }
+        if (n > kListAhead) __builtin_prefetch(children[n - 1 - kListAhead]->gameObject()->components_.data());
+        if (n > kComponentsAhead)
+            for (const auto& c : children[n - 1 - kComponentsAhead]->gameObject()->components_)
+                for (size_t line = 0; line < 256; line += 64) __builtin_prefetch(reinterpret_cast<const char*>(c.get()) + line);
+        DestroyImmediate(children.back()->gameObject());
+    }
 }
 
 void Engine::Free(GameObject* o) {
@@ -379,6 +429,13 @@ void Engine::EndBuild() {
 
 void Engine::QueueStart(Component& c) {
     if (c.started_ || c.startQueued_) return;
+    // A class without Start and without per-frame calls has nothing to wait for (a level's
+    // thousands of tiles): it counts as started at once.
+    const Component::TypeInfo& info = *c.typeInfo_;
+    if (!info.start && !info.update && !info.fixedUpdate && !info.lateUpdate) {
+        c.started_ = true;
+        return;
+    }
     c.startQueued_ = true;
     startQueue_.push_back(Ref<Component>(&c));
 }
@@ -422,23 +479,28 @@ void Engine::HierarchyChanged(GameObject& o) {
 // The whole subtree's flags change first, then the callbacks run in hierarchy order; each
 // callback sees the state at its turn, so one that re-toggles an object is not undone.
 void Engine::SetHierarchyActive(GameObject& root, bool active) {
-    std::vector<GameObject*> changed;
-    std::function<void(GameObject&)> mark = [&](GameObject& g) {
-        if (g.activeInHierarchy_ == active) return;
-        if (active && !g.activeSelf_) return;
+    // Pre-order: an object, then its children in order, as far as the flag changes.
+    Scratch<GameObject*> changed(objectScratch_);
+    Scratch<GameObject*> stack(objectScratch_);
+    stack->push_back(&root);
+    while (!stack->empty()) {
+        GameObject& g = *stack->back();
+        stack->pop_back();
+        if (g.activeInHierarchy_ == active) continue;
+        if (active && !g.activeSelf_) continue;
         g.activeInHierarchy_ = active;
-        changed.push_back(&g);
-        for (Transform* c : g.transform_.children_) mark(*c->gameObject());
-    };
-    mark(root);
-    std::vector<Ref<GameObject>> refs(changed.begin(), changed.end());
-    for (auto& r : refs) {
+        changed->push_back(&g);
+        const auto& children = g.transform_.children_;
+        for (size_t i = children.size(); i-- > 0;) stack->push_back(children[i]->gameObject());
+    }
+    Scratch<Ref<GameObject>> refs(objectRefScratch_);
+    refs->assign(changed->begin(), changed->end());
+    for (auto& r : *refs) {
         GameObject* g = r.get();
         if (!g || g->activeInHierarchy_ != active) continue;
-        std::vector<Ref<Component>> comps;
-        comps.reserve(g->components_.size());
-        for (auto& c : g->components_) comps.emplace_back(c.get());
-        for (auto& cr : comps) {
+        Scratch<Ref<Component>> comps(componentRefScratch_);
+        for (auto& c : g->components_) comps->emplace_back(c.get());
+        for (auto& cr : *comps) {
             Component* c = cr.get();
             if (!c || g->activeInHierarchy_ != active) continue;
             if (active) ActivateComponent(*c);

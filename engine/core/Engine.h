@@ -65,6 +65,8 @@ public:
     void Destroy(Component* c);
     void DestroyImmediate(GameObject* o);
     void DestroyImmediate(Component* c);
+    // DestroyImmediate on each child of parent, last first, until none is left.
+    void DestroyChildrenImmediate(GameObject& parent);
     void DontDestroyOnLoad(GameObject* o);
 
     template <class T>
@@ -188,6 +190,10 @@ private:
     std::vector<Ref<GameObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
     std::vector<Invocation> invocations_;
+    // Vectors lent to the calls that walk a subtree (see Scratch in Engine.cpp).
+    std::vector<std::vector<GameObject*>> objectScratch_;
+    std::vector<std::vector<Ref<GameObject>>> objectRefScratch_;
+    std::vector<std::vector<Ref<Component>>> componentRefScratch_;
     uint64_t invokeSeq_ = 0;
     uint64_t creationSeq_ = 0;
     int building_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_contact.h>
@@ -247,8 +248,11 @@ void PhysicsWorld::OnTransformChanged(Transform& t) {
 
 Rigidbody2D* PhysicsWorld::NearestBody(Collider2D& c) {
     for (Transform* t = &c.transform(); t; t = t->parent())
-        for (const auto& comp : t->gameObject()->components())
-            if (auto* rb = dynamic_cast<Rigidbody2D*>(comp.get()); rb && rb->body_ && rb->world_ == this) return rb;
+        for (const auto& comp : t->gameObject()->components()) {
+            // The class is final: comparing types spares a cast per component of every ancestor.
+            if (typeid(*comp) != typeid(Rigidbody2D)) continue;
+            if (auto* rb = static_cast<Rigidbody2D*>(comp.get()); rb->body_ && rb->world_ == this) return rb;
+        }
     return nullptr;
 }
 
@@ -289,7 +293,8 @@ void PhysicsWorld::BuildCollider(Collider2D& c) {
     Watch(t, nullptr, &c, true);
     c.body_ = NearestBody(c);
     const Pose p = PoseOf(t);
-    std::vector<ColliderShape> shapes;
+    std::vector<ColliderShape>& shapes = shapes_;
+    shapes.clear();
     c.BuildShapes(p.scale, shapes);
     c.builtScale_ = p.scale;
     c.serial_ = nextSerial_++;
@@ -396,6 +401,23 @@ void PhysicsWorld::UpdateMass(Rigidbody2D& rb) {
 
 // ---- the step -------------------------------------------------------------------------------
 
+// A level's thousands of ground colliders lie far apart in memory, and each one's build waits on
+// the collider, its object, the object's component list and its components (the search for a
+// body reads them) in turn: the ones next in line are fetched ahead, a stage further each.
+void PhysicsWorld::PrefetchPending(const std::vector<Ref<Collider2D>>& pending, size_t i) {
+    constexpr size_t kColliderAhead = 8, kObjectAhead = 6, kListAhead = 4, kComponentsAhead = 2;
+    auto at = [&](size_t ahead) -> const Collider2D* { return i + ahead < pending.size() ? pending[i + ahead].get() : nullptr; };
+    if (const Collider2D* c = at(kColliderAhead))
+        for (size_t line = 0; line < sizeof(Collider2D) + 16; line += 64) __builtin_prefetch(reinterpret_cast<const char*>(c) + line);
+    if (const Collider2D* c = at(kObjectAhead)) {
+        const char* g = reinterpret_cast<const char*>(c->gameObject());
+        for (size_t line = 0; line < sizeof(GameObject); line += 64) __builtin_prefetch(g + line);
+    }
+    if (const Collider2D* c = at(kListAhead)) __builtin_prefetch(c->gameObject()->components().data());
+    if (const Collider2D* c = at(kComponentsAhead))
+        for (const auto& comp : c->gameObject()->components()) __builtin_prefetch(comp.get());
+}
+
 void PhysicsWorld::FixedStep(float dt) {
     // 1. Build what was enabled since the last step, bodies first so that colliders find them.
     building_ = true;
@@ -408,11 +430,13 @@ void PhysicsWorld::FixedStep(float dt) {
     while (!pendingColliders_.empty()) {
         auto pending = std::move(pendingColliders_);
         pendingColliders_.clear();
-        for (const auto& r : pending)
-            if (Collider2D* c = r.get(); c && c->pending_) {
+        for (size_t i = 0; i < pending.size(); ++i) {
+            PrefetchPending(pending, i);
+            if (Collider2D* c = pending[i].get(); c && c->pending_) {
                 c->pending_ = false;
                 BuildCollider(*c);
             }
+        }
     }
     building_ = false;
 

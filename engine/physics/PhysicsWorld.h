@@ -108,6 +108,7 @@ private:
     void Watch(Transform& t, Rigidbody2D* body, Collider2D* collider, bool on);
     void BuildBody(Rigidbody2D& rb);
     void BuildCollider(Collider2D& c);
+    static void PrefetchPending(const std::vector<Ref<Collider2D>>& pending, size_t i);
     void ClearCollider(Collider2D& c);
     void MakeFixtures(Collider2D& c, const std::vector<ColliderShape>& shapes);
     void DropFixtures(Collider2D& c);
@@ -157,6 +158,7 @@ private:
     std::vector<int32_t> moved_;
     std::vector<int32_t> pushing_;
     std::vector<Collider2D*> remake_;
+    std::vector<ColliderShape> shapes_;  // BuildCollider's, kept for its capacity
     std::unordered_map<uint64_t, PairState> pairs_;
     std::vector<Event> events_;
     size_t delivering_ = 0;  // nesting depth of Deliver

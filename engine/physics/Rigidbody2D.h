@@ -17,7 +17,7 @@ class PhysicsWorld;
 
 enum class RigidbodyType2D { Dynamic, Kinematic, Static };
 
-class Rigidbody2D : public Component {
+class Rigidbody2D final : public Component {
 public:
     Rigidbody2D() = default;
     Rigidbody2D(const Rigidbody2D& other);  // designer fields only

@@ -214,7 +214,25 @@ void TriggerOverlaps::File(int id) {
     p.cx1 = CellOf(p.fat.upperBound.x);
     p.cy1 = CellOf(p.fat.upperBound.y);
     for (int cx = p.cx0; cx <= p.cx1; ++cx)
-        for (int cy = p.cy0; cy <= p.cy1; ++cy) cells_[CellKey(cx, cy)].push_back(id);
+        for (int cy = p.cy0; cy <= p.cy1; ++cy) CellAt(CellKey(cx, cy)).push_back(id);
+}
+
+// Elements of the map keep their place when it grows; only erasing a cell forgets it.
+std::vector<int>& TriggerOverlaps::CellAt(uint64_t key) {
+    if (!lastCell_ || lastKey_ != key) {
+        lastCell_ = &cells_[key];
+        lastKey_ = key;
+    }
+    return *lastCell_;
+}
+
+std::vector<int>* TriggerOverlaps::FindCell(uint64_t key) {
+    if (lastCell_ && lastKey_ == key) return lastCell_;
+    auto it = cells_.find(key);
+    if (it == cells_.end()) return nullptr;
+    lastCell_ = &it->second;
+    lastKey_ = key;
+    return lastCell_;
 }
 
 void TriggerOverlaps::Unfile(int id) {
@@ -226,14 +244,18 @@ void TriggerOverlaps::Unfile(int id) {
     }
     for (int cx = p.cx0; cx <= p.cx1; ++cx)
         for (int cy = p.cy0; cy <= p.cy1; ++cy) {
-            auto it = cells_.find(CellKey(cx, cy));
-            if (it == cells_.end()) continue;
-            auto& v = it->second;
-            if (auto pos = std::find(v.begin(), v.end(), id); pos != v.end()) {
-                *pos = v.back();
-                v.pop_back();
+            const uint64_t key = CellKey(cx, cy);
+            std::vector<int>* v = FindCell(key);
+            if (!v) continue;
+            // A part is in a cell once; parts leave mostly newest first, so the search starts at the end.
+            if (auto pos = std::find(v->rbegin(), v->rend(), id); pos != v->rend()) {
+                *pos = v->back();
+                v->pop_back();
             }
-            if (v.empty()) cells_.erase(it);
+            if (v->empty()) {
+                cells_.erase(key);
+                lastCell_ = nullptr;
+            }
         }
     p.cx1 = p.cx0 - 1;
 }

@@ -45,12 +45,9 @@ public:
     size_t pairCount() const { return pairs_.size(); }
 
 private:
+    // What filing and removal read comes first: a level's teardown touches only that line.
     struct Part {
         Collider2D* collider = nullptr;  // nullptr: free slot
-        ColliderShape shape;
-        b2Transform xf{b2Vec2_zero, b2Rot(0)};
-        b2AABB box{};  // the outline's bounds
-        b2AABB fat{};
         int proxy = -1;                            // in the tree (parts with a body)
         int cx0 = 0, cy0 = 0, cx1 = -1, cy1 = -1;  // grid cells (parts without)
         uint32_t stamp = 0;                        // last grid query that met it
@@ -58,6 +55,10 @@ private:
         bool attached = false;
         bool moved = false;    // pose changed since the last Update
         bool queued = false;   // waiting to be paired
+        b2AABB box{};  // the outline's bounds
+        b2AABB fat{};
+        b2Transform xf{b2Vec2_zero, b2Rot(0)};
+        ColliderShape shape;
     };
     struct Pair {
         int a, b;
@@ -80,6 +81,12 @@ private:
     std::vector<int> freeParts_;
     b2DynamicTree attachedTree_;
     std::unordered_map<uint64_t, std::vector<int>> cells_;
+    // The cell filed or unfiled last: a level's ground is filed and unfiled column by column,
+    // so the next part nearly always goes to the same cell.
+    uint64_t lastKey_ = 0;
+    std::vector<int>* lastCell_ = nullptr;
+    std::vector<int>& CellAt(uint64_t key);
+    std::vector<int>* FindCell(uint64_t key);
     std::vector<int> big_;
     uint32_t stamp_ = 0;
     // Layers ever added to the grid (all parts, triggers): a swinging blade whose layer

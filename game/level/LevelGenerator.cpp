@@ -61,10 +61,7 @@ void MoveX(GameObject& g, float x) {
     g.transform().SetPosition(p);
 }
 
-void DestroyChildren(GameObject& parent) {
-    engine::Transform& t = parent.transform();
-    while (t.childCount() > 0) engine::DestroyImmediate(t.GetChild(t.childCount() - 1)->gameObject());
-}
+void DestroyChildren(GameObject& parent) { engine::Engine::Current().DestroyChildrenImmediate(parent); }
 
 }  // namespace
 

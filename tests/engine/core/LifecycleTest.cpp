@@ -108,6 +108,44 @@ TEST_F(LifecycleTest, DestroyAtFrameEndAndReferencesReadAbsent) {
     EXPECT_NE(ref.get(), other);
 }
 
+// Takes another object down with it as it goes.
+class Takedown : public Recorder {
+public:
+    GameObject* victim = nullptr;
+    void OnDestroy() override {
+        Recorder::OnDestroy();
+        engine::DestroyImmediate(victim);
+    }
+};
+
+// Enough children that the teardown reads ahead of the one it destroys, and one whose teardown
+// destroys a sibling that is still waiting its turn.
+TEST_F(LifecycleTest, DestroyChildrenGoesLastFirstAndSurvivesASiblingDestroyedOnTheWay) {
+    auto* parent = GameObject::Create("p");
+    parent->AddComponent<Recorder>()->label = "p";
+    std::vector<Ref<GameObject>> children;
+    for (int i = 0; i < 12; ++i) {
+        auto* c = GameObject::Create("c", parent);
+        children.emplace_back(c);
+        if (i == 10) continue;  // a bare child
+        Recorder* r = i == 9 ? c->AddComponent<Takedown>() : c->AddComponent<Recorder>();
+        r->label = std::to_string(i);
+    }
+    static_cast<Takedown*>(children[9]->GetComponent<Recorder>())->victim = children[2].get();
+    Take();
+    engine.DestroyChildrenImmediate(*parent);
+    V expected;
+    for (int i : {11, 9, 2, 8, 7, 6, 5, 4, 3, 1, 0}) {
+        expected.push_back(std::to_string(i) + ".OnDisable");
+        expected.push_back(std::to_string(i) + ".OnDestroy");
+    }
+    // The sibling goes inside the destroyer's OnDestroy, after the destroyer's own entry.
+    EXPECT_EQ(Take(), expected);
+    EXPECT_EQ(parent->transform().childCount(), 0);
+    for (const auto& c : children) EXPECT_FALSE(c);
+    EXPECT_TRUE(parent->GetComponent<Recorder>()->isActiveAndEnabled());
+}
+
 TEST_F(LifecycleTest, FindInCreationOrderAndSkipsInactiveUnlessAsked) {
     auto* a = GameObject::Create("a");
     auto* b = GameObject::Create("b");
