@@ -45,16 +45,18 @@ void Transform::Watch(int bit, bool on) {
 }
 
 // A clean node has clean ancestors, so a node that is dirty already has a dirty subtree whose
-// watchers were told; the walk stops there.
-void Transform::Changed() {
-    if (dirty_) return;
+// watchers were told; the walk stops there unless the news grows: a node told it only turned about
+// one transform hears, with its subtree, of a move or of a turn about another.
+void Transform::Changed(const Transform* turnedAbout) {
+    if (dirty_ && (!turnedAbout_ || turnedAbout_ == turnedAbout)) return;
+    turnedAbout_ = dirty_ ? nullptr : turnedAbout;
     dirty_ = true;
     if (watchers_) {
         auto& l = Listeners();
         for (unsigned bits = watchers_; bits; bits &= bits - 1)
             if (auto* listener = l[static_cast<size_t>(std::countr_zero(bits))]) listener->OnTransformChanged(*this);
     }
-    for (Transform* c : children_) c->Changed();
+    for (Transform* c : children_) c->Changed(turnedAbout_);
 }
 
 const Transform::World& Transform::Recompute() const {
@@ -97,7 +99,7 @@ void Transform::SetLocalPosition(Vector3 p) {
 }
 void Transform::SetLocalRotation(float degrees) {
     localRotation_ = degrees;
-    Changed();
+    Changed(this);
 }
 void Transform::SetLocalScale(Vector3 s) {
     localScale_ = s;
@@ -135,7 +137,7 @@ void Transform::RotationCosSin(float& cosine, float& sine) const {
 
 void Transform::SetRotation(float degrees) {
     localRotation_ = parent_ ? degrees - parent_->rotation() : degrees;
-    Changed();
+    Changed(this);
 }
 
 

@@ -66,10 +66,15 @@ public:
 
     // Listener bits: a listener registers once, then watches the transforms it cares about. A
     // listener hears a change once until the pose is read again (reading re-arms it), so one that
-    // defers its work must read the pose when it does it.
+    // defers its work must read the pose when it does it. The one exception: after changes that
+    // only turned the pose (see turnedAbout), the first change of another kind is heard too.
     static int RegisterListener(TransformListener* listener);
     static void UnregisterListener(int bit);
     void Watch(int bit, bool on);
+    // While the pose is unread: the transform it has only turned about (this one, or an ancestor
+    // whose own rotation alone changed), so the world origin and axes lengths of that transform
+    // stand; nullptr after any other change, and when the pose is current.
+    const Transform* turnedAbout() const { return dirty_ ? turnedAbout_ : nullptr; }
 
     // Where a watcher keeps its records of this transform (an index of its own, -1 for none), so
     // that a change finds them without a search. A transform lives in one engine, so it has one
@@ -92,7 +97,7 @@ private:
     // Clean poses are read inline; only a changed one is recomputed.
     const World& world() const { return dirty_ ? Recompute() : world_; }
     const World& Recompute() const;
-    void Changed();
+    void Changed(const Transform* turnedAbout = nullptr);  // nullptr: moved, not only turned
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -102,6 +107,7 @@ private:
     Vector3 localScale_{1, 1, 1};
     mutable World world_;
     mutable bool dirty_ = true;
+    const Transform* turnedAbout_ = nullptr;  // while dirty_
     uint8_t watchers_ = 0;
     int32_t records_[2] = {-1, -1};
 };

@@ -13,7 +13,8 @@
 //   Sprite          texture rectangle, pivot (pixels from the lower-left), pixels per unit
 //   SpriteSource    named sprites; AtlasSprites::Load fills it from the atlas module
 //   SortingLayer    named layers by value ("Default" 0)
-//   SpriteGrid      culling: bounds filed in 8-unit cells, refreshed only after a move
+//   SpriteGrid      culling: bounds filed in 8-unit cells, refreshed only after a move; a
+//                   turning sprite by what every angle covers, measured only when it may be seen
 #include "engine/render/AtlasSprites.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"

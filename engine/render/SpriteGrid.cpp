@@ -11,6 +11,46 @@ namespace {
 
 int CellOf(float v) { return static_cast<int>(std::floor(v / SpriteGrid::kCellSize)); }
 
+// Small and finite enough to file in cells; anything else goes to the list tested every query.
+bool Fits(const Rect& b) {
+    const float span = std::max(b.width, b.height) / SpriteGrid::kCellSize;
+    return std::isfinite(b.x) && std::isfinite(b.y) && span < SpriteGrid::kMaxCellsPerSprite && std::fabs(b.x) <= 1e8f &&
+           std::fabs(b.y) <= 1e8f;
+}
+
+// The rectangle the sprite covers at every angle of `about` (its own transform or an ancestor)
+// turning about its origin, whatever lies between; false when `about` is no longer above it, or
+// nothing is drawn, or its parent squashes an axis flat.
+bool TurningReach(const SpriteRenderer& r, const Transform* about, Rect& out) {
+    const Transform* t = &r.transform();
+    while (t && t != about) t = t->parent();
+    Vector2 corner[4];
+    if (!t || !r.WorldCorners(corner)) return false;
+    const Vector3 o = about->position();
+    // The turn happens inside the parent's axes: a corner keeps its length measured in them.
+    float a = 1, b = 0, c = 0, d = 1;
+    if (const Transform* p = about->parent()) {
+        const Vector3 p0 = p->TransformPoint({0, 0, 0}), px = p->TransformPoint({1, 0, 0}), py = p->TransformPoint({0, 1, 0});
+        a = px.x - p0.x, c = px.y - p0.y, b = py.x - p0.x, d = py.y - p0.y;
+    }
+    const float det = a * d - b * c;
+    if (det == 0 || !std::isfinite(det)) return false;
+    float r2 = 0;
+    for (const Vector2& q : corner) {
+        const float dx = q.x - o.x, dy = q.y - o.y;
+        const float u = (d * dx - b * dy) / det, v = (a * dy - c * dx) / det;
+        r2 = std::max(r2, u * u + v * v);
+    }
+    const float reach = std::sqrt(r2);
+    float ex = reach * std::hypot(a, b), ey = reach * std::hypot(c, d);
+    // Room for rounding: the drawn corners come from other products than these.
+    const float room = 1e-4f * (std::max(ex, ey) + std::fabs(o.x) + std::fabs(o.y)) + 1e-5f;
+    ex += room;
+    ey += room;
+    out = Rect::MinMax(o.x - ex, o.y - ey, o.x + ex, o.y + ey);
+    return true;
+}
+
 }  // namespace
 
 SpriteGrid& SpriteGrid::Instance() {
@@ -88,8 +128,18 @@ void SpriteGrid::MarkDirty(SpriteRenderer* r) {
 }
 
 void SpriteGrid::OnTransformChanged(Transform& t) {
-    for (int slot = HeadOf(t); slot >= 0; slot = entries_[static_cast<size_t>(slot)].nextOnTransform)
-        MarkDirty(entries_[static_cast<size_t>(slot)].renderer);
+    const Transform* about = t.turnedAbout();
+    for (int slot = HeadOf(t); slot >= 0; slot = entries_[static_cast<size_t>(slot)].nextOnTransform) {
+        Entry& e = entries_[static_cast<size_t>(slot)];
+        if (about && !e.dirty) {
+            if (e.about == about) {  // its cells hold it at every angle
+                e.stale = true;
+                continue;
+            }
+            e.about = about;  // it turns: filed from now on by what every angle covers
+        }
+        MarkDirty(e.renderer);
+    }
 }
 
 void SpriteGrid::Unfile(int slot) {
@@ -114,22 +164,28 @@ void SpriteGrid::Unfile(int slot) {
     e.cx1 = e.cx0 - 1;
 }
 
-void SpriteGrid::File(int slot) {
-    Entry& e = entries_[static_cast<size_t>(slot)];
+Rect SpriteGrid::Measure(Entry& e) {
     e.bounds = e.renderer->bounds();
     e.z = e.renderer->transform().position().z;
-    if (e.bounds.width <= 0 && e.bounds.height <= 0) return;  // nothing to draw: filed nowhere
-    const float span = std::max(e.bounds.width, e.bounds.height) / kCellSize;
-    if (!std::isfinite(e.bounds.x) || !std::isfinite(e.bounds.y) || !(span < kMaxCellsPerSprite) ||
-        std::fabs(e.bounds.x) > 1e8f || std::fabs(e.bounds.y) > 1e8f) {
+    e.stale = false;
+    Rect reach;
+    if (e.about && TurningReach(*e.renderer, e.about, reach)) return reach;
+    e.about = nullptr;
+    return e.bounds;
+}
+
+void SpriteGrid::File(int slot, const Rect& filed) {
+    Entry& e = entries_[static_cast<size_t>(slot)];
+    if (filed.width <= 0 && filed.height <= 0) return;  // nothing to draw: filed nowhere
+    if (!Fits(filed)) {
         e.big = true;
         big_.push_back(slot);
         return;
     }
-    e.cx0 = CellOf(e.bounds.xMin());
-    e.cy0 = CellOf(e.bounds.yMin());
-    e.cx1 = CellOf(e.bounds.xMax());
-    e.cy1 = CellOf(e.bounds.yMax());
+    e.cx0 = CellOf(filed.xMin());
+    e.cy0 = CellOf(filed.yMin());
+    e.cx1 = CellOf(filed.xMax());
+    e.cy1 = CellOf(filed.yMax());
     for (int cx = e.cx0; cx <= e.cx1; ++cx)
         for (int cy = e.cy0; cy <= e.cy1; ++cy) cells_[Key(cx, cy)].push_back(slot);
 }
@@ -139,20 +195,14 @@ void SpriteGrid::Refresh() {
         Entry& e = entries_[static_cast<size_t>(slot)];
         if (!e.dirty) continue;  // removed since, or listed twice after a reuse
         e.dirty = false;
-        // A mover that stays in its cells (a blade swinging, a spinning saw) is only re-measured.
-        if (!e.big && e.cx1 >= e.cx0) {
-            const Rect b = e.renderer->bounds();
-            const float span = std::max(b.width, b.height) / kCellSize;
-            if (std::isfinite(b.x) && std::isfinite(b.y) && span < kMaxCellsPerSprite && std::fabs(b.x) <= 1e8f &&
-                std::fabs(b.y) <= 1e8f && (b.width > 0 || b.height > 0) && CellOf(b.xMin()) == e.cx0 &&
-                CellOf(b.yMin()) == e.cy0 && CellOf(b.xMax()) == e.cx1 && CellOf(b.yMax()) == e.cy1) {
-                e.bounds = b;
-                e.z = e.renderer->transform().position().z;
-                continue;
-            }
-        }
+        const Rect filed = Measure(e);
+        // A mover that stays in its cells is only re-measured.
+        if (!e.big && e.cx1 >= e.cx0 && Fits(filed) && (filed.width > 0 || filed.height > 0) &&
+            CellOf(filed.xMin()) == e.cx0 && CellOf(filed.yMin()) == e.cy0 && CellOf(filed.xMax()) == e.cx1 &&
+            CellOf(filed.yMax()) == e.cy1)
+            continue;
         Unfile(slot);
-        File(slot);
+        File(slot, filed);
     }
     dirty_.clear();
 }
@@ -165,6 +215,11 @@ void SpriteGrid::Query(const Rect& view, std::vector<SpriteRenderer*>& out) {
         Entry& e = entries_[static_cast<size_t>(slot)];
         if (e.stamp == stamp_) return;
         e.stamp = stamp_;
+        if (e.stale) {  // turned since measured; only now that it may be seen is its pose computed
+            e.bounds = e.renderer->bounds();
+            e.z = e.renderer->transform().position().z;
+            e.stale = false;
+        }
         if (e.bounds.Overlaps(view)) out.push_back(e.renderer);
     };
     if (std::isfinite(view.x) && std::isfinite(view.y) && view.width / kCellSize < 4096 &&

@@ -1,7 +1,10 @@
 #pragma once
 // A uniform grid of sprite bounds over the world. A renderer's bounds are refreshed only after its
 // transform (or sprite) changed, and only when someone asks what is visible, so static ground costs
-// nothing per frame and headless runs, which never ask, pay one flag per move.
+// nothing per frame and headless runs, which never ask, pay one flag per move. A sprite that turns
+// about a transform (a swinging blade, a spinning saw) is filed by the rectangle it covers at every
+// angle, so its turns leave it in its cells: off screen it is not even re-measured, and its pose is
+// not computed until it may be seen.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -39,8 +42,10 @@ private:
         Rect bounds;
         float z = 0;
         int cx0 = 0, cy0 = 0, cx1 = -1, cy1 = -1;  // cells it is filed in (empty range: none)
+        const Transform* about = nullptr;          // filed by its reach turning about this transform
         bool big = false;
-        bool dirty = false;
+        bool dirty = false;  // to be measured and re-filed
+        bool stale = false;  // turned since measured: `bounds` are old, its cells still hold it
         uint32_t stamp = 0;
         uint64_t seq = 0;
     };
@@ -48,8 +53,9 @@ private:
         return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cy);
     }
     int HeadOf(const Transform& t) const;  // the transform's first entry, -1 for none
+    Rect Measure(Entry& e);  // refreshes bounds and z; returns the rectangle to file it by
     void Unfile(int slot);
-    void File(int slot);
+    void File(int slot, const Rect& filed);
     void Refresh();
 
     int listenerBit_;

@@ -25,8 +25,12 @@ SpriteRenderer::~SpriteRenderer() {
 }
 
 void SpriteRenderer::SetSprite(std::shared_ptr<const Sprite> sprite) {
+    // A frame of the same size and pivot (an animation's next one) covers the same rectangle.
+    const bool sameQuad = sprite_ && sprite && sprite_->rect.width == sprite->rect.width &&
+                          sprite_->rect.height == sprite->rect.height && sprite_->pivot.x == sprite->pivot.x &&
+                          sprite_->pivot.y == sprite->pivot.y && sprite_->pixelsPerUnit == sprite->pixelsPerUnit;
     sprite_ = std::move(sprite);
-    if (gridSlot_ >= 0) SpriteGrid::Instance().MarkDirty(this);
+    if (gridSlot_ >= 0 && !sameQuad) SpriteGrid::Instance().MarkDirty(this);
 }
 
 bool SpriteRenderer::SetSprite(std::string_view name) {

@@ -5,6 +5,21 @@ namespace {
 
 class CullingTest : public RenderFixture {
 protected:
+    // A thin bar `length` units long, turning about its left end like a blade about its axle.
+    std::shared_ptr<const Sprite> Bar(const std::string& name, float length) {
+        Sprite s = *Solid(name, 200, 200, 0);
+        s.rect.width = length * 10;
+        s.rect.height = 2;
+        s.pivot = {0, 1};
+        return sprites.Add(std::move(s));
+    }
+    // Renderers whose quad meets the view, measured afresh.
+    int CountInView(const std::vector<SpriteRenderer*>& all) const {
+        const Rect view = camera->ViewRect();
+        int n = 0;
+        for (const SpriteRenderer* r : all) n += r->isActiveAndEnabled() && r->bounds().Overlaps(view) ? 1 : 0;
+        return n;
+    }
     // A strip of one-unit ground tiles from x = -20 to x = length, with the camera at the origin.
     GameObject* BuildLevel(int length) {
         auto tile = Solid("ground", 90, 60, 30);
@@ -82,6 +97,74 @@ TEST_F(CullingTest, EveryRendererOnAnObjectFollowsItsMoves) {
         renderer->Render();
         EXPECT_EQ(renderer->stats().spritesDrawn, 1) << removed;
         DestroyImmediate(o);
+    }
+}
+
+TEST_F(CullingTest, TurningSpritesAreDrawnAtEveryAngleThatMeetsTheView) {
+    // The view spans x -8.9..8.9, y -5..5; cells are 8 units. Turning sprites on and near its edge,
+    // turned about themselves or an ancestor, under parents that rotate and squash their axes.
+    std::vector<SpriteRenderer*> all;
+    auto bar = [&](float length, Vector2 at, Transform* parent = nullptr) {
+        SpriteRenderer* r = Place(Bar("bar", length), 0, 0);
+        if (parent) r->transform().SetParent(parent, false);
+        r->transform().SetLocalPosition({at.x, at.y, 0});
+        all.push_back(r);
+        return r;
+    };
+    auto root = [](Vector3 at, float degrees, Vector3 scale) {
+        Transform& t = GameObject::Create("holder")->transform();
+        t.SetPosition(at);
+        t.SetRotation(degrees);
+        t.SetLocalScale(scale);
+        return &t;
+    };
+    SpriteRenderer* blade = bar(6, {12, 0});  // reaches in when pointing left
+    // Its parent's axes squash and shear it: 15 units long along one, 1.5 along the other.
+    SpriteRenderer* skewed = bar(3, {0, 0}, root({-4, 18, 0}, -70, {5, 0.5f, 1}));
+    // An arm turning about (0, 17), far above the view: what hangs from it reaches in at the bottom.
+    Transform* arm = root({0, 17, 0}, 180, {1, 1, 1});
+    bar(7, {0, -6}, arm)->transform().SetLocalRotation(-90);
+    SpriteRenderer* nested = bar(7, {0, -8}, arm);  // also turns itself now and then
+    SpriteRenderer* jumper = bar(2, {40, 0});       // far off, then moved in and out
+    for (int f = 0; f < 120; ++f) {
+        const auto a = static_cast<float>(f);
+        blade->transform().SetLocalRotation(a * 7);
+        skewed->transform().SetLocalRotation(90 - a * 11);  // filed first while short
+        if (f == 1 || f == 61) nested->transform().SetLocalRotation(-90 + a);
+        else arm->SetLocalRotation(180 + a * 5);
+        jumper->transform().SetLocalRotation(a * 17);
+        // Moves right after turns nobody has read: they must still be heard.
+        if (f == 41) jumper->transform().SetLocalPosition({3, 0, 0});
+        if (f == 80) jumper->transform().SetLocalPosition({-40, 0, 0});
+        if (f == 95) blade->transform().SetLocalPosition({-12, 1, 0});
+        renderer->Render();
+        // Measuring reads every pose; between checks, turns off screen go unread and unheard.
+        if (f % 3 == 0) {
+            EXPECT_EQ(renderer->stats().spritesDrawn, CountInView(all)) << "frame " << f;
+        }
+    }
+}
+
+TEST_F(CullingTest, ASpriteOfAnotherSizeIsCulledByItsOwnQuad) {
+    // A unit square just off the right edge (8.9); a frame four units wide reaches into the view.
+    auto small = Solid("small", 255, 0, 0);
+    auto wide = Solid("wide", 0, 255, 0, 40);
+    Sprite other = *wide;
+    other.name = "wide, next frame";
+    auto wideToo = sprites.Add(std::move(other));
+    Sprite shifted = *wide;
+    shifted.name = "wide, pivot on its left edge";
+    shifted.pivot = {0, 20};
+    auto wideRight = sprites.Add(std::move(shifted));
+    SpriteRenderer* r = Place(small, 10.5f, 0);
+    const struct {
+        const std::shared_ptr<const Sprite>& sprite;
+        int drawn;
+    } steps[] = {{small, 0}, {wide, 1}, {wideToo, 1}, {wideRight, 0}, {wide, 1}, {small, 0}};
+    for (const auto& step : steps) {
+        r->SetSprite(step.sprite);
+        renderer->Render();
+        EXPECT_EQ(renderer->stats().spritesDrawn, step.drawn) << step.sprite->name;
     }
 }
 
