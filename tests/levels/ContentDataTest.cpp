@@ -36,6 +36,7 @@
 #include "game/scenes/Scenes.h"
 
 #include "tests/engine/platform/TempFolder.h"
+#include "tests/levels/HeadlessReplay.h"
 #include "tests/game/play/LevelWorld.h"
 
 namespace fs = std::filesystem;
@@ -112,16 +113,7 @@ TEST(ContentData, TheMapsRoadHasAStopForEveryListedLevelAndNoneMore) {
 
 // The time a headless run of the level's recording prints, or -1 when it does not finish.
 int PlayedTime(int level, const fs::path& replay) {
-    TempFolder data;
-    inchworm::AppOptions o;
-    o.headless = true;
-    o.level = level;
-    o.replay = replay.string();
-    o.assetsDir = kAssets.string();
-    o.dataDir = data.path().string();
-    testing::internal::CaptureStdout();
-    inchworm::RunApp(o);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = PlayReplayHeadless(level, replay, kAssets).out;
     const size_t at = out.rfind("result: finished time=");
     int time = -1;
     if (at == std::string::npos || std::sscanf(out.c_str() + at, "result: finished time=%d", &time) != 1) return -1;

@@ -12,7 +12,7 @@
 #include "game/level/LevelFile.h"
 #include "game/scenes/GameScene.h"
 
-#include "tests/engine/platform/TempFolder.h"
+#include "tests/levels/HeadlessReplay.h"
 
 namespace fs = std::filesystem;
 
@@ -28,16 +28,7 @@ int ShippedLevelCount() {
 
 // The last result line printed by a headless replay of `replay` at `level`.
 std::string ReplayResult(int level, const fs::path& replay) {
-    TempFolder data;
-    inchworm::AppOptions o;
-    o.headless = true;
-    o.level = level;
-    o.replay = replay.string();
-    o.assetsDir = kAssets.string();
-    o.dataDir = data.path().string();
-    testing::internal::CaptureStdout();
-    const int code = inchworm::RunApp(o);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const auto [code, out] = PlayReplayHeadless(level, replay, kAssets);
     EXPECT_EQ(code, 0) << out;
     std::string line;
     for (size_t at = 0; (at = out.find("result: ", at)) != std::string::npos; at = out.find('\n', at))
