@@ -17,6 +17,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 
 using namespace engine;
@@ -161,7 +162,10 @@ void BM_PeerScene(benchmark::State& state) {
             script->poses[p] = pose;
         }
         script->worm = &worm->transform();
-        script->camera = &Make("Camera", nullptr, {peer::WormX(0), 2.0f, 0}, 0)->transform();
+        GameObject* camera = Make("Camera", nullptr, {peer::WormX(0), 2.0f, 0}, 0);
+        camera->tag = "MainCamera";
+        camera->AddComponent<Camera>();  // the current camera, as the peer's
+        script->camera = &camera->transform();
         std::vector<double> frameUs(peer::kFrames);
         double buildMs = 0;
         auto last = Clock::now();
