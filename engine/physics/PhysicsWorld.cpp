@@ -424,15 +424,18 @@ void PhysicsWorld::PrefetchPending(const std::vector<Ref<Collider2D>>& pending, 
 void PhysicsWorld::FixedStep(float dt) {
     // 1. Build what was enabled since the last step, bodies first so that colliders find them.
     building_ = true;
-    for (auto pending = std::move(pendingBodies_); const auto& r : pending)
+    // The lists are swapped with ones kept for their room: a worm's pose colliders wait here all game.
+    std::vector<Ref<Rigidbody2D>>& bodies = buildingBodies_;
+    bodies.swap(pendingBodies_);
+    for (const auto& r : bodies)
         if (Rigidbody2D* rb = r.get(); rb && rb->pending_) {
             rb->pending_ = false;
             BuildBody(*rb);
         }
-    pendingBodies_.clear();
+    bodies.clear();
     while (!pendingColliders_.empty()) {
-        auto pending = std::move(pendingColliders_);
-        pendingColliders_.clear();
+        std::vector<Ref<Collider2D>>& pending = buildingColliders_;
+        pending.swap(pendingColliders_);
         for (size_t i = 0; i < pending.size(); ++i) {
             PrefetchPending(pending, i);
             if (Collider2D* c = pending[i].get(); c && c->pending_) {
@@ -440,6 +443,7 @@ void PhysicsWorld::FixedStep(float dt) {
                 BuildCollider(*c);
             }
         }
+        pending.clear();
     }
     building_ = false;
 

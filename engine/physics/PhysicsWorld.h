@@ -147,8 +147,8 @@ private:
     bool building_ = false;        // transform notices during a build are ignored
     Transform* writingBack_ = nullptr;
 
-    std::vector<Ref<Rigidbody2D>> pendingBodies_;
-    std::vector<Ref<Collider2D>> pendingColliders_;
+    std::vector<Ref<Rigidbody2D>> pendingBodies_, buildingBodies_;
+    std::vector<Ref<Collider2D>> pendingColliders_, buildingColliders_;
     std::vector<Rigidbody2D*> movers_;  // built bodies that Box2D may move (not static)
     bool boxChanged_ = false;  // Box2D fixtures were made, moved or refiltered since its last step
     std::vector<Rigidbody2D*> massDirty_;

@@ -163,6 +163,28 @@ TEST(Trigger, ColliderFollowsLossyScale) {
     (void)zone;
 }
 
+TEST(Trigger, TurnedBladeMeetsWhatItsFarthestCornerReaches) {
+    // A swinging blade's bounds come from its four turned corners: at every angle and on every
+    // side, a post 0.005 inside the farthest corner's reach is met and one 0.005 beyond it is not.
+    struct Side {
+        float dx, dy;
+    };
+    for (float degrees : {30.0f, 60.0f, -45.0f, 120.0f, 200.0f})
+        for (Side side : {Side{1, 0}, Side{-1, 0}, Side{0, 1}, Side{0, -1}})
+            for (float gap : {-0.005f, 0.005f}) {
+                Engine e;
+                GameObject* blade = Box("blade", 0, 0, {0.2f, 1.4f}, true, &kKinematic);
+                blade->transform().SetRotation(degrees);
+                const float rad = degrees * Mathf::Deg2Rad, c = std::fabs(std::cos(rad)), s = std::fabs(std::sin(rad));
+                const float reach = side.dx != 0 ? 0.1f * c + 0.7f * s : 0.1f * s + 0.7f * c;
+                // A post long along the side it faces, so the corner lands on its face.
+                const float at = reach + gap + 0.5f;
+                Box("post", side.dx * at, side.dy * at, side.dx != 0 ? Vector2{1, 4} : Vector2{4, 1}, false, nullptr);
+                EXPECT_EQ(Step(e).empty(), gap > 0) << degrees << " degrees, side " << side.dx << "," << side.dy << ", gap "
+                                                    << gap;
+            }
+}
+
 TEST(Trigger, ObjectMovedThenDestroyedBeforeTheStepIsForgotten) {
     // Its move is still listed when it goes; the next collider built takes over its record.
     Engine e;
