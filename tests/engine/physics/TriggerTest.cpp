@@ -106,6 +106,23 @@ TEST(Trigger, FirstCallbackDeactivatingTheColliderDropsTheSecond) {
     EXPECT_EQ(Step(e).size(), 4u);  // back inside both: both meet it again
 }
 
+TEST(Trigger, ExitsDeliveredInsideACallbackLeaveTheRestOfTheObjectToldToo) {
+    // On meeting the flag, the worm's first listener destroys a crate lying on two belts: the
+    // crate's exits are delivered to both belts inside the callback, and the worm's second
+    // listener still hears of the flag after them.
+    Engine e;
+    for (const char* belt : {"belt1", "belt2"}) Box(belt, 10, 0, {2, 2}, true, &kKinematic)->AddComponent<ContactLog>();
+    GameObject* crate = Box("crate", 10, 0, {0.5f, 0.5f}, false, &kKinematic);
+    GameObject* worm = Box("worm", 0, 0, {0.5f, 0.5f}, true, &kKinematic);
+    worm->AddComponent<ContactLog>();
+    Box("flag", 5, 0, {2, 2}, true, nullptr);
+    EXPECT_EQ(Step(e).size(), 10u);  // the crate meets both belts, and they meet each other
+    worm->GetComponent<ContactLog>()->onEnter = [&](Collider2D*) { DestroyImmediate(crate); };
+    worm->transform().SetPosition({5, 0, 0});
+    EXPECT_EQ(Step(e), (Log{"enter worm flag", "exit belt1 crate", "exit belt1 crate", "exit belt2 crate",
+                            "exit belt2 crate", "enter worm flag", "enter flag worm"}));
+}
+
 TEST(Trigger, PoseSwapOnBeltExitsOldColliderThenEntersNew) {
     Engine e;
     Box("belt", 0, 0, {4, 0.2f}, true, nullptr);
