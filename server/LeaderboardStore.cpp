@@ -66,13 +66,6 @@ std::vector<std::int64_t> PickNumbers(std::int64_t players, std::int64_t skip, i
   return chosen;
 }
 
-std::vector<std::int64_t> RandomDraws(int count) {
-  std::uniform_int_distribution<std::int64_t> draw(0, (std::int64_t{1} << 62) - 1);
-  std::vector<std::int64_t> out(static_cast<std::size_t>(std::max(count, 0)));
-  for (auto& d : out) d = draw(Rng());
-  return out;
-}
-
 std::vector<SeedPlayer> DrawSeedPlayers(const std::vector<std::string>& names, int count) {
   std::vector<const std::string*> usable;
   for (const auto& name : names) {

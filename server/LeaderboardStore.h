@@ -114,8 +114,6 @@ struct SeedPlayer {
 };
 // Up to `count` distinct registration numbers from 1..`players`, uniformly at random, never `skip`.
 std::vector<std::int64_t> PickNumbers(std::int64_t players, std::int64_t skip, int count);
-// `count` independent draws, uniform in [0, 2^62), for a database to turn into numbers.
-std::vector<std::int64_t> RandomDraws(int count);
 // `count` players with names drawn from the valid ones of `names` (none when there is none).
 std::vector<SeedPlayer> DrawSeedPlayers(const std::vector<std::string>& names, int count);
 

@@ -8,7 +8,6 @@
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/steady_timer.hpp>
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <deque>
@@ -46,7 +45,7 @@ enum Statement {
   kScore,
   kRating,
   kTop,
-  kDraw,
+  kPickInfo,
   kPick,
   kSetScore,
   kAddScore,
@@ -77,21 +76,8 @@ constexpr std::array<StatementText, kStatementCount> kStatements{{
      "SELECT s.score, " INCHWORM_PLACE("s.score")
      " FROM (SELECT coalesce((SELECT score FROM players WHERE game = $1 AND name = $2), 0) AS score) s"},
     {"top", "SELECT name, score FROM players WHERE game = $1 ORDER BY score DESC, seq LIMIT $2"},
-    // A random pick in one statement: the draws $3 (uniform in [0, 2^62)) become registration numbers
-    // of players other than $2, uniformly (a draw past the last whole multiple of their count is
-    // refused: its row is empty). Every row carries the game's count and the number of $2, so that
-    // the caller can tell whether the draws fit (distinct, none refused, a list large enough) and
-    // else pick by numbers with what it learnt. No row for an unknown game.
-    {"draw",
-     "SELECT x.name, x.score, " INCHWORM_PLACE("x.score") ", g.n, g.skip, x.seq"
-     " FROM (SELECT g.players AS n, p.seq AS skip, g.players - (p.seq IS NOT NULL)::integer AS m"
-     " FROM games g LEFT JOIN players p ON p.game = g.game AND p.name = $2 WHERE g.game = $1) g"
-     " CROSS JOIN LATERAL (SELECT c.i, d.s + (g.skip <= d.s)::integer AS seq"
-     " FROM unnest($3::bigint[]) WITH ORDINALITY AS c(r, i)"
-     " CROSS JOIN LATERAL (SELECT 4611686018427387904 / nullif(g.m, 0) AS q) k"
-     " CROSS JOIN LATERAL (SELECT CASE WHEN c.r < k.q * g.m THEN 1 + c.r / k.q END AS s) d) c"
-     " LEFT JOIN LATERAL (SELECT seq, name, score FROM players WHERE game = $1 AND seq = c.seq LIMIT 1) x ON true"
-     " ORDER BY c.i"},
+    {"pick_info",
+     "SELECT g.players, (SELECT seq FROM players WHERE game = $1 AND name = $2) FROM games g WHERE g.game = $1"},
     // Each pick is looked up by its number (a join would read the whole list).
     {"pick",
      "SELECT x.name, x.score, " INCHWORM_PLACE("x.score")
@@ -425,35 +411,10 @@ std::string NumberArray(const std::vector<std::int64_t>& numbers) {
   return out;
 }
 
-// What a random pick's draws came to: the answer, or else (a small list, a refused or repeated
-// draw) the numbers to look up instead.
-struct Drawn {
-  std::vector<PlayerEntry> entries;
-  std::vector<std::int64_t> numbers;
-};
-
-// The answer to kDraw for `count` draws. The draws are taken only where picking by numbers would
-// draw at random too (PickNumbers shuffles the whole of a small list), and only when they are
-// distinct: then they are a uniformly random choice of distinct players, as a new choice made
-// when they are not is.
-Drawn FromDraws(const Result& rows, int count) {
-  Drawn out;
-  if (rows.Rows() == 0) return out;  // an unknown game
-  const std::int64_t players = rows.Int(0, 3);
-  const std::int64_t skip = rows.Null(0, 4) ? 0 : rows.Int(0, 4);
-  bool fit = rows.Rows() == count && static_cast<std::int64_t>(4 * count + 16) < players;
-  std::vector<std::int64_t> seen;
-  for (int r = 0; fit && r < rows.Rows(); ++r) {
-    fit = !rows.Null(r, 0) && std::find(seen.begin(), seen.end(), rows.Int(r, 5)) == seen.end();
-    if (fit) seen.push_back(rows.Int(r, 5));
-  }
-  if (!fit) {
-    out.numbers = PickNumbers(players, skip, count);
-    return out;
-  }
-  out.entries.reserve(static_cast<std::size_t>(rows.Rows()));
-  for (int r = 0; r < rows.Rows(); ++r) out.entries.push_back({rows.Text(r, 0), rows.Int(r, 1), rows.Int(r, 2)});
-  return out;
+// The numbers to draw, from the answer to kPickInfo: nothing when the game is unknown.
+std::vector<std::int64_t> PickFrom(const Result& info, int count) {
+  if (info.Rows() == 0) return {};
+  return PickNumbers(info.Int(0, 0), info.Null(0, 1) ? 0 : info.Int(0, 1), count);
 }
 
 std::vector<PlayerEntry> Entries(const Result& rows, bool withPlace) {
@@ -471,9 +432,9 @@ std::vector<PlayerEntry> PostgresLeaderboardStore::RandomPlayers(std::string_vie
                                                                   int count) {
   auto session = Acquire();
   const std::string key(game);
-  Drawn drawn = FromDraws(session->Run(kDraw, Args3{key, std::string(exclude), NumberArray(RandomDraws(count))}), count);
-  if (drawn.numbers.empty()) return std::move(drawn.entries);
-  return Entries(session->Run(kPick, Args2{key, NumberArray(drawn.numbers)}), true);
+  const std::vector<std::int64_t> chosen = PickFrom(session->Run(kPickInfo, Args2{key, std::string(exclude)}), count);
+  if (chosen.empty()) return {};
+  return Entries(session->Run(kPick, Args2{key, NumberArray(chosen)}), true);
 }
 
 std::vector<PlayerEntry> PostgresLeaderboardStore::Top(std::string_view game, int count) {
@@ -572,7 +533,7 @@ namespace asio = boost::asio;
 // A read on its way through a Lane.
 struct Call {
   Statement statement;
-  std::vector<std::string> params;
+  std::array<std::string, 2> params;  // every read takes two
   std::function<void(Result&)> then;
   PendingReads::Failed failed;
   int rounds = 0;
@@ -600,7 +561,7 @@ class Lane {
   }
 
  private:
-  static constexpr std::array<Statement, 5> kReads{kScore, kRating, kTop, kDraw, kPick};
+  static constexpr std::array<Statement, 5> kReads{kScore, kRating, kTop, kPickInfo, kPick};
   // Rounds a read aborted by another one's failure before it (in the same round) goes again.
   static constexpr int kMaxAborts = 3;
   // A round not answered in this time means a database that stopped answering (its own timeout
@@ -636,10 +597,8 @@ class Lane {
     }
     while (!waiting_.empty()) {
       Call& call = waiting_.front();
-      std::array<const char*, 3> values{};
-      for (std::size_t i = 0; i < call.params.size() && i < values.size(); ++i) values[i] = call.params[i].c_str();
-      if (!PQsendQueryPrepared(conn_, kStatements[call.statement].name, static_cast<int>(call.params.size()),
-                               values.data(), nullptr, nullptr, 0)) {
+      const std::array<const char*, 2> values{call.params[0].c_str(), call.params[1].c_str()};
+      if (!PQsendQueryPrepared(conn_, kStatements[call.statement].name, 2, values.data(), nullptr, nullptr, 0)) {
         return Broken();
       }
       ++call.rounds;
@@ -833,13 +792,13 @@ class ReadPipeline final : public PendingReads {
                      Failed failed) override {
     std::string key = game;
     Submit(
-        kDraw, {std::move(key), std::move(exclude), NumberArray(RandomDraws(count))},
-        [this, game = std::move(game), count, done = std::move(done), failed](Result& rows) mutable {
-          Drawn drawn = FromDraws(rows, count);
-          if (drawn.numbers.empty()) return done(std::move(drawn.entries));
+        kPickInfo, {std::move(key), std::move(exclude)},
+        [this, game = std::move(game), count, done = std::move(done), failed](Result& info) mutable {
+          const std::vector<std::int64_t> chosen = PickFrom(info, count);
+          if (chosen.empty()) return done({});
           Submit(
-              kPick, {std::move(game), NumberArray(drawn.numbers)},
-              [done = std::move(done)](Result& picked) { done(Entries(picked, true)); }, std::move(failed));
+              kPick, {std::move(game), NumberArray(chosen)},
+              [done = std::move(done)](Result& rows) { done(Entries(rows, true)); }, std::move(failed));
         },
         failed);
   }
@@ -862,7 +821,7 @@ class ReadPipeline final : public PendingReads {
   }
 
  private:
-  void Submit(Statement statement, std::vector<std::string> params, std::function<void(Result&)> then,
+  void Submit(Statement statement, std::array<std::string, 2> params, std::function<void(Result&)> then,
               Failed failed) {
     waiting_.push_back({statement, std::move(params), std::move(then), std::move(failed), 0, nullptr});
     if (flushPosted_) return;
