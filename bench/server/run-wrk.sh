@@ -17,8 +17,10 @@
 # For each, wrk runs at 64 connections, for pg and pg2 also at 256, for sqlite at 256 and 1,000; then the number of
 # connections answered when 64, 256 and 1,000 are open at once (count_answered.py). For our own
 # instances each line also gives the server's CPU time per request, and over PostgreSQL the
-# database's too; every line gives how busy wrk's threads were (near 100% would mean wrk, not the
-# server, set the rate).
+# database's too, and how long the instances' threads waited for a core per request (other work on
+# their cores: a shared machine's neighbours); every line gives how busy wrk's threads were (near
+# 100% would mean wrk, not the server, set the rate). The load average is printed at the start and
+# the end: rates are only comparable within one run.
 # The claim of pg2 is that instances keep no state and scale, so the database they share gets the
 # cores it needs not to be what the comparison measures: seven (4-10), against two per instance;
 # wrk (4 threads) and the counting client run on the cores left (11 and up). The database's CPU time
@@ -88,6 +90,12 @@ cpu_ticks() {
   for p in "${pids[@]}"; do total=$(( total + $(awk '{print $14 + $15}' "/proc/$p/stat" 2>/dev/null || echo 0) )); done
   echo "$total"
 }
+# Time our instances' threads were ready to run but waited for a core, in microseconds (the
+# scheduler's run-queue delay): what neighbours on the instances' cores cost them.
+wait_us() {
+  local p
+  for p in "${pids[@]}"; do cat /proc/"$p"/task/*/schedstat 2>/dev/null || true; done | awk '{ns += $2} END {print int(ns / 1000)}'
+}
 # The same of the PostgreSQL server's processes (0 when it is not running).
 db_ticks() {
   local total=0 p main
@@ -105,32 +113,33 @@ child_ms() {
   child_ms=$(awk 'NR == 2 {for (i = 1; i <= 2; ++i) {split($i, t, /[ms]/); ms += (t[1] * 60 + t[2]) * 1000} print int(ms)}' "$work/times")
 }
 # One wrk run and its line: LABEL WHAT CONNECTIONS URL. Also appends "LABEL WHAT C req/s p99-ms
-# cpu-us db-us wrk-busy%" to $records.
+# cpu-us db-us queued-us wrk-busy%" to $records.
 load() {
   local label=$1 what=$2 c=$3 url=$4
   printf '%-8s %-10s c=%-5s ' "$label" "$what" "$c"
   # The server's CPU time per request says what a request costs even on a crowded machine,
   # where the rate says as much about the neighbours (not for the peer: its workers are not ours).
-  local before=0 db_before=0 wrk_before
-  [ "$label" = peer ] || { before=$(cpu_ticks); db_before=$(db_ticks); }
+  local before=0 db_before=0 wait_before=0 wrk_before
+  [ "$label" = peer ] || { before=$(cpu_ticks); db_before=$(db_ticks); wait_before=$(wait_us); }
   child_ms
   wrk_before=$child_ms
   taskset -c "$client_cpus" wrk -t"$wrk_threads" -c"$c" -d"$duration" --latency "$url" >"$work/wrk.out"
-  local ticks=0 db=0 wrk_ms
+  local ticks=0 db=0 waited=0 wrk_ms
   child_ms
   wrk_ms=$(( child_ms - wrk_before ))
-  [ "$label" = peer ] || { ticks=$(( $(cpu_ticks) - before )); db=$(( $(db_ticks) - db_before )); }
-  awk -v ticks="$ticks" -v db="$db" -v hz="$(getconf CLK_TCK)" -v wrk_ms="$wrk_ms" -v threads="$wrk_threads" \
+  [ "$label" = peer ] || { ticks=$(( $(cpu_ticks) - before )); db=$(( $(db_ticks) - db_before )); waited=$(( $(wait_us) - wait_before )); }
+  awk -v ticks="$ticks" -v db="$db" -v waited="$waited" -v hz="$(getconf CLK_TCK)" -v wrk_ms="$wrk_ms" -v threads="$wrk_threads" \
       -v label="$label" -v what="$what" -v c="$c" -v records="$records" '
     function ms(t) { return t ~ /us$/ ? t / 1000 : t ~ /ms$/ ? t + 0 : t * 1000 }
     /Requests\/sec/ {rps=$2} /^ +99%/ {p99=$2} /^ +50%/ {p50=$2} /requests in/ {n=$1; secs=$4 + 0}
     /Non-2xx|Socket errors/ {err=err $0}
     END {cpu = ticks > 0 && n > 0 ? sprintf("cpu %.1f us/req", ticks * 1e6 / hz / n) : "";
          dbcpu = db > 0 && n > 0 ? sprintf("db %.1f us/req", db * 1e6 / hz / n) : "";
+         queued = waited > 0 && n > 0 ? sprintf("queued %.1f us/req", waited / n) : "";
          busy = secs > 0 ? 100 * wrk_ms / 1000 / secs / threads : 0;
-         printf "%10s req/s  p50 %-8s p99 %-8s %-18s %-17s wrk %3.0f%% %s\n", rps, p50, p99, cpu, dbcpu, busy, err;
-         printf("%s %s %s %s %.3f %.1f %.1f %.0f\n", label, what, c, rps, ms(p99),
-           (n > 0 ? ticks * 1e6 / hz / n : 0), (n > 0 ? db * 1e6 / hz / n : 0), busy) >> records}' "$work/wrk.out"
+         printf "%10s req/s  p50 %-8s p99 %-8s %-18s %-17s %-20s wrk %3.0f%% %s\n", rps, p50, p99, cpu, dbcpu, queued, busy, err;
+         printf("%s %s %s %s %.3f %.1f %.1f %.1f %.0f\n", label, what, c, rps, ms(p99),
+           (n > 0 ? ticks * 1e6 / hz / n : 0), (n > 0 ? db * 1e6 / hz / n : 0), (n > 0 ? waited / n : 0), busy) >> records}' "$work/wrk.out"
 }
 measure() {  # LABEL BASE GET_SCORE_PATH RAND_NAME_PATH CONNECTIONS...
   local label=$1 base=$2 get=$3 rand=$4
@@ -155,7 +164,7 @@ runs = collections.defaultdict(list)
 for line in open(sys.argv[1]):
     label, what, c, *values = line.split()
     runs[(what, int(c), label)].append([float(v) for v in values])
-print("medians of %d rounds: req/s, p99 ms, instances' cpu us/req, database's us/req, wrk busy %%" %
+print("medians of %d rounds: req/s, p99 ms, instances' cpu us/req, database's us/req, instances' wait for a core us/req, wrk busy %%" %
       max(len(v) for v in runs.values()))
 def medians(rs):
     return [statistics.median(col) for col in zip(*rs)]
@@ -164,10 +173,10 @@ def ratio(one, two):
     return "%.2fx (rounds %.2f-%.2f)" % (medians(two)[0] / medians(one)[0], rounds[0], rounds[-1])
 for what, c in sorted({(w, c) for w, c, label in runs if label == "pg"}):
     one, same, per = runs[(what, c, "pg")], runs.get((what, c, "pg2")), runs.get((what, 2 * c, "pg2"))
-    print("%-10s one at c=%-4d %8.0f %6.2f %5.1f %6.1f %3.0f%%" % (what, c, *medians(one)))
+    print("%-10s one at c=%-4d %8.0f %6.2f %5.1f %6.1f %6.1f %3.0f%%" % (what, c, *medians(one)))
     for label, cc, two in (("same total", c, same), ("same per instance", 2 * c, per)):
         if two:
-            print("%-10s two at c=%-4d %8.0f %6.2f %5.1f %6.1f %3.0f%%   two/one %s, %s" %
+            print("%-10s two at c=%-4d %8.0f %6.2f %5.1f %6.1f %6.1f %3.0f%%   two/one %s, %s" %
                   (what, cc, *medians(two), ratio(one, two), label))
 PY
 }
@@ -175,6 +184,8 @@ PY
 ours_get="/multiplayer/multiLeaderboard.php?action=get_score&game=inchworm&name=BenchPlayer"
 ours_rand="/multiplayer/multiLeaderboard.php?action=rand_name&game=inchworm&name=BenchPlayer&count=5"
 ours_set="/multiplayer/multiLeaderboard.php?action=set_score&game=inchworm&name=BenchPlayer&count=1234"
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
+trap 'echo "load average at the end: $(cut -d" " -f1-3 /proc/loadavg)"; cleanup' EXIT
 for mode in "${modes[@]}"; do
   port=$(free_port)
   base="http://127.0.0.1:$port"
