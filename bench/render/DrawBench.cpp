@@ -49,7 +49,6 @@ struct Scene {
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
     std::vector<GameObject*> movers;
-
     bool slide = false;
 
     explicit Scene(Layout layout) : slide(layout.slide) {
