@@ -1,16 +1,27 @@
 // Drawing a frame of 5,000 sprites: 200 in view (the rest along a level 2,400 units long) against
 // all 5,000 in view, with one sprite in 100 turning every frame (a swinging hazard). Two runs keep
 // the same 200 in view, and the same 2 of them turning, and must cost about the same as the first:
-// ten times as many sprites turning off screen, and a level ten times as long. "Submit" is our CPU
-// work (the turns, which the sprite grid hears, then culling, sorting, vertices, handing batches to
-// SDL); "Flush" adds the device's own work.
+// ten times as many sprites turning off screen, and a level ten times as long. Two more show what
+// sliding movers cost (a mole's bob): a moved sprite is found only by measuring it, so each one
+// off screen costs the draw a measure, and those are not flat.
+//
+// The timed region is the draw alone: the movers move first, timed apart (move_p50_us), and the
+// draw pays for whatever the sprite grid left to do about them. "Submit" is our CPU work (culling,
+// sorting, vertices, handing batches to SDL); "Flush" adds the device's own work. draw_p50_us is the
+// median frame, which a shared machine's preemptions hardly move; compare runs of one invocation
+// with --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true, so that a change in
+// the machine's load falls on every run alike. Instructions per drawn frame, which no load moves:
+// bench/render/draw-instructions.sh.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -29,6 +40,7 @@ struct Layout {
     bool allVisible = false;
     int offScreen = 4800;       // sprites along the level, beyond the view
     int offScreenMovers = 48;   // of them, spread evenly
+    bool slide = false;         // movers bob up and down instead of turning
 };
 
 struct Scene {
@@ -37,8 +49,9 @@ struct Scene {
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
     std::vector<GameObject*> movers;
+    bool slide = false;
 
-    explicit Scene(Layout layout) {
+    explicit Scene(Layout layout) : slide(layout.slide) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         window = Window::Open({.title = "bench", .width = 1280, .height = 720, .hidden = true});
         if (!window) return;
@@ -85,9 +98,29 @@ struct Scene {
         engine.Frame(0.02f);
     }
     void Move(int frame) {
+        if (slide) {
+            const float dy = static_cast<float>(frame % 20) * 0.01f;
+            for (GameObject* o : movers) {
+                Transform& t = o->transform();
+                const Vector3 p = t.localPosition();
+                t.SetLocalPosition({p.x, std::floor(p.y) + 0.5f + dy, p.z});
+            }
+            return;
+        }
         for (GameObject* o : movers) o->transform().SetLocalRotation(static_cast<float>(frame % 360));
     }
 };
+
+// The timed draw, a function of its own so that a profiler can count only it
+// (`valgrind --tool=callgrind --toggle-collect='*TimedDraw*'`).
+[[gnu::noinline]] void TimedDraw(Renderer& renderer) { renderer.Render(); }
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+    std::nth_element(v.begin(), mid, v.end());
+    return *mid;
+}
 
 void Run(benchmark::State& state, Layout layout, bool flush) {
     Scene scene(layout);
@@ -103,16 +136,34 @@ void Run(benchmark::State& state, Layout layout, bool flush) {
         const SDL_Rect one{0, 0, 1, 1};
         SDL_RenderReadPixels(scene.window->renderer(), &one, SDL_PIXELFORMAT_RGBA32, &px, 4);
     };
+    // The first frame files every sprite in the grid, the second each mover by its reach after its
+    // first turn: the level's building, not its drawing.
     int frame = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    for (int warm = 0; warm < 2; ++warm) {
         scene.Move(++frame);
         scene.renderer->Render();
-        if (flush) retire();
-        const auto end = std::chrono::steady_clock::now();
-        if (!flush) retire();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        retire();
     }
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> drawUs, moveUs;
+    for (auto _ : state) {
+        // The turns are the frame's simulation, not its drawing: timed apart, and the draw after
+        // them pays for whatever the grid left to do about them.
+        const auto moveStart = Clock::now();
+        scene.Move(++frame);
+        const auto start = Clock::now();
+        TimedDraw(*scene.renderer);
+        if (flush) retire();
+        const auto end = Clock::now();
+        if (!flush) retire();
+        const double took = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(took);
+        drawUs.push_back(took * 1e6);
+        moveUs.push_back(std::chrono::duration<double, std::micro>(start - moveStart).count());
+    }
+    // Medians of the frames: a shared machine's preemptions land in a few frames and move the mean.
+    state.counters["draw_p50_us"] = Median(drawUs);
+    state.counters["move_p50_us"] = Median(moveUs);
     state.counters["sprites"] = static_cast<double>(SpriteGrid::Instance().size());
     state.counters["sprites_drawn"] = scene.renderer->stats().spritesDrawn;
     state.counters["draw_calls"] = scene.renderer->stats().drawCalls;
@@ -123,19 +174,23 @@ constexpr Layout k200Visible{};
 constexpr Layout kAllVisible{.allVisible = true};
 constexpr Layout k10xMoversOffScreen{.offScreenMovers = 480};
 constexpr Layout k10xLevel{.offScreen = 48000};
+constexpr Layout kSlide{.slide = true};
+constexpr Layout k10xSlide{.offScreenMovers = 480, .slide = true};
 
-void BM_Submit_200Visible(benchmark::State& s) { Run(s, k200Visible, false); }
-void BM_Submit_AllVisible(benchmark::State& s) { Run(s, kAllVisible, false); }
-void BM_Submit_200Visible_10xMoversOffScreen(benchmark::State& s) { Run(s, k10xMoversOffScreen, false); }
-void BM_Submit_200Visible_10xLevel(benchmark::State& s) { Run(s, k10xLevel, false); }
-void BM_Flush_200Visible(benchmark::State& s) { Run(s, k200Visible, true); }
-void BM_Flush_AllVisible(benchmark::State& s) { Run(s, kAllVisible, true); }
-BENCHMARK(BM_Submit_200Visible)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Submit_AllVisible)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Submit_200Visible_10xMoversOffScreen)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Submit_200Visible_10xLevel)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Flush_200Visible)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Flush_AllVisible)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Each frame waits for the device outside the timing, so a run's wall time is mostly that wait:
+// a short minimum keeps ten repetitions of every run within minutes.
+#define DRAW_BENCH(name, layout, flush)                         \
+    void name(benchmark::State& s) { Run(s, layout, flush); }   \
+    BENCHMARK(name)->UseManualTime()->MinTime(0.03)->Unit(benchmark::kMicrosecond)
+
+DRAW_BENCH(BM_Submit_200Visible, k200Visible, false);
+DRAW_BENCH(BM_Submit_AllVisible, kAllVisible, false);
+DRAW_BENCH(BM_Submit_200Visible_10xMoversOffScreen, k10xMoversOffScreen, false);
+DRAW_BENCH(BM_Submit_200Visible_10xLevel, k10xLevel, false);
+DRAW_BENCH(BM_Submit_200Visible_Sliding, kSlide, false);
+DRAW_BENCH(BM_Submit_200Visible_10xSlidersOffScreen, k10xSlide, false);
+DRAW_BENCH(BM_Flush_200Visible, k200Visible, true);
+DRAW_BENCH(BM_Flush_AllVisible, kAllVisible, true);
 
 }  // namespace
 
