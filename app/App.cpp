@@ -183,8 +183,10 @@ int RunApp(const AppOptions& given) {
         }
     }
     // A window run without a display would run on, unseen: say so before anything is touched.
+    // The display found stays connected for the window.
+    engine::VideoHold video;
     if (!options.headless && options.replay.empty() && !options.bot) {
-        if (const std::string why = engine::Window::NoDisplayReason(); !why.empty()) {
+        if (const std::string why = engine::Window::NoDisplayReason(&video); !why.empty()) {
             engine::Log::Error(why + "; use --headless to run without a window");
             return 2;
         }

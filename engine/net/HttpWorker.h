@@ -1,9 +1,13 @@
 #pragma once
 // The one thread that runs every transfer, all at once, through a curl multi handle. It starts with
-// the first request and stops (ending what is still running) when the program exits.
+// the first request, opens libcurl itself (so that nobody waits for the loading), and stops (ending
+// what is still running) when the program exits.
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -22,9 +26,12 @@ class HttpWorker {
   HttpWorker();
   ~HttpWorker();
   void Run();
+  // Without the library every request fails with the reason, until the program exits.
+  void FailAll(const std::string& why);
 
-  CURLM* multi_;
+  std::atomic<CURLM*> multi_{nullptr};  // set once the thread has opened the library
   std::mutex mutex_;
+  std::condition_variable changed_;  // a request or the stop, for a thread without curl's wake-up
   std::vector<std::shared_ptr<HttpTransfer>> pending_;
   bool stop_ = false;
   std::thread thread_;
