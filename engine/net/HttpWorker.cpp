@@ -1,5 +1,6 @@
 #include "engine/net/HttpWorker.h"
 
+#include <cstdlib>
 #include <unordered_map>
 
 #include "engine/net/CurlLibrary.h"
@@ -7,22 +8,38 @@
 
 namespace engine {
 
+namespace {
+
+std::atomic<HttpWorker*> g_worker{nullptr};
+
+}  // namespace
+
 HttpWorker& HttpWorker::Instance() {
   static HttpWorker worker;
   return worker;
 }
 
-HttpWorker::HttpWorker() : thread_([this] { Run(); }) {}
+HttpWorker::HttpWorker() : thread_([this] { Run(); }) { g_worker.store(this); }
 
 HttpWorker::~HttpWorker() {
+  Stop();
+  g_worker.store(nullptr);
+}
+
+void HttpWorker::StopAtExit() {
+  if (HttpWorker* worker = g_worker.load()) worker->Stop();
+}
+
+void HttpWorker::Stop() {
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
   }
   changed_.notify_all();
   if (CURLM* multi = multi_.load()) curl::Load()->multi_wakeup(multi);
-  thread_.join();
-  if (CURLM* multi = multi_.load()) {
+  std::lock_guard lock(stopMutex_);
+  if (thread_.joinable()) thread_.join();
+  if (CURLM* multi = multi_.exchange(nullptr)) {
     curl::Load()->multi_cleanup(multi);
     curl::Load()->global_cleanup();
   }
@@ -64,6 +81,9 @@ void HttpWorker::Run() {
     return FailAll("the HTTP library did not start");
   }
   multi_.store(multi);
+  // The libraries curl has just started (OpenSSL) clean up at exit, in the reverse order of
+  // registration: this thread must stop, and curl end, before they do.
+  std::atexit(&HttpWorker::StopAtExit);
   std::unordered_map<CURL*, std::shared_ptr<HttpTransfer>> active;
   std::vector<std::shared_ptr<HttpTransfer>> arrived;
   for (;;) {

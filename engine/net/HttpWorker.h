@@ -26,11 +26,16 @@ class HttpWorker {
   HttpWorker();
   ~HttpWorker();
   void Run();
+  // Ends the thread and curl; once, whoever comes first: the exit handler that the thread
+  // registers once curl is up, or the destructor.
+  void Stop();
+  static void StopAtExit();
   // Without the library every request fails with the reason, until the program exits.
   void FailAll(const std::string& why);
 
   std::atomic<CURLM*> multi_{nullptr};  // set once the thread has opened the library
   std::mutex mutex_;
+  std::mutex stopMutex_;
   std::condition_variable changed_;  // a request or the stop, for a thread without curl's wake-up
   std::vector<std::shared_ptr<HttpTransfer>> pending_;
   bool stop_ = false;
