@@ -29,6 +29,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
 #include "engine/input/Input.h"
+#include "engine/net/Http.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SettingsFile.h"
 #include "engine/platform/PlatformError.h"
@@ -257,7 +258,7 @@ int RunApp(const AppOptions& given) {
     std::unique_ptr<engine::PlayerPrefs> prefs, scratchPrefs;
     std::unique_ptr<engine::SettingsFile> settings;
     std::future<engine::AtlasCache::Result> artJob;
-    std::future<void> soundJob;
+    std::future<void> soundJob, netJob;
     try {
         if (scratch) engine::Platform::SetDataFolder(scratch->path());
         else if (!options.dataDir.empty()) engine::Platform::SetDataFolder(options.dataDir);
@@ -276,6 +277,9 @@ int RunApp(const AppOptions& given) {
         soundJob = std::async(std::launch::async, [sfx = std::filesystem::path(options.assetsDir) / "sfx"] {
             engine::AudioClipLibrary::Main().LoadSynthFolder(sfx);
         });
+        // The HTTP library (and the TLS one it brings) opens on a worker too, ready for the first
+        // scene's downloads.
+        netJob = std::async(std::launch::async, [] { engine::Http::Prepare(); });
         engine::Platform::DeviceUniqueIdentifier();
         // A store that cannot be opened for writing (a read-only folder, a full disk) still lets
         // the game start with what it can read; the player is told that progress is not kept.

@@ -1,6 +1,5 @@
 #include "engine/net/HttpWorker.h"
 
-#include <cstdlib>
 #include <unordered_map>
 
 #include "engine/net/CurlLibrary.h"
@@ -8,39 +7,36 @@
 
 namespace engine {
 
-namespace {
-
-std::atomic<HttpWorker*> g_worker{nullptr};
-
-}  // namespace
-
 HttpWorker& HttpWorker::Instance() {
   static HttpWorker worker;
   return worker;
 }
 
-HttpWorker::HttpWorker() : thread_([this] { Run(); }) { g_worker.store(this); }
+HttpWorker::HttpWorker() {
+  // Started here, before this object's own exit-time destructor is registered: the libraries curl
+  // starts (OpenSSL) then clean up at exit only after the thread has stopped and curl has ended.
+  std::string why;
+  if (const curl::Api* api = curl::Load(&why)) {
+    if (api->global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {
+      multi_ = api->multi_init();
+      if (!multi_) api->global_cleanup();
+    }
+    if (!multi_) why = "it did not start";
+  }
+  failure_ = multi_ ? "" : "no HTTP library: " + why;
+  thread_ = std::thread([this] { Run(); });
+}
 
 HttpWorker::~HttpWorker() {
-  Stop();
-  g_worker.store(nullptr);
-}
-
-void HttpWorker::StopAtExit() {
-  if (HttpWorker* worker = g_worker.load()) worker->Stop();
-}
-
-void HttpWorker::Stop() {
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
   }
   changed_.notify_all();
-  if (CURLM* multi = multi_.load()) curl::Load()->multi_wakeup(multi);
-  std::lock_guard lock(stopMutex_);
-  if (thread_.joinable()) thread_.join();
-  if (CURLM* multi = multi_.exchange(nullptr)) {
-    curl::Load()->multi_cleanup(multi);
+  if (multi_) curl::Load()->multi_wakeup(multi_);
+  thread_.join();
+  if (multi_) {
+    curl::Load()->multi_cleanup(multi_);
     curl::Load()->global_cleanup();
   }
 }
@@ -50,10 +46,8 @@ void HttpWorker::Submit(std::shared_ptr<HttpTransfer> transfer) {
     std::lock_guard lock(mutex_);
     pending_.push_back(std::move(transfer));
   }
-  // Before the thread has its multi handle it has not looked at the queue yet, or it waits on
-  // `changed_` because there is no library.
-  changed_.notify_all();
-  if (CURLM* multi = multi_.load()) curl::Load()->multi_wakeup(multi);
+  if (multi_) curl::Load()->multi_wakeup(multi_);
+  else changed_.notify_all();  // the thread that fails every request
 }
 
 void HttpWorker::FailAll(const std::string& why) {
@@ -71,19 +65,9 @@ void HttpWorker::FailAll(const std::string& why) {
 }
 
 void HttpWorker::Run() {
-  std::string why;
-  const curl::Api* api = curl::Load(&why);
-  if (!api) return FailAll("no HTTP library: " + why);
-  if (api->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return FailAll("the HTTP library did not start");
-  CURLM* const multi = api->multi_init();
-  if (!multi) {
-    api->global_cleanup();
-    return FailAll("the HTTP library did not start");
-  }
-  multi_.store(multi);
-  // The libraries curl has just started (OpenSSL) clean up at exit, in the reverse order of
-  // registration: this thread must stop, and curl end, before they do.
-  std::atexit(&HttpWorker::StopAtExit);
+  if (!multi_) return FailAll(failure_);
+  const curl::Api* api = curl::Load();
+  CURLM* const multi = multi_;
   std::unordered_map<CURL*, std::shared_ptr<HttpTransfer>> active;
   std::vector<std::shared_ptr<HttpTransfer>> arrived;
   for (;;) {
