@@ -159,7 +159,7 @@ TEST_P(Store, AnswersFollowEveryWriteAndSurviveAReopen) {
 // one asking never, and no one twice in one answer.
 TEST_P(Store, RandomPlayersAreUniformAndSkipTheOneAsking) {
   constexpr int kPlayers = 40, kCount = 3, kCalls = 1500;
-  for (int i = 0; i < kPlayers; ++i) store->SetScore("U", "P" + std::to_string(i), i * 97);
+  for (int i = 0; i < kPlayers; ++i) store->SetScore("U", std::string("P").append(std::to_string(i)), i * 97);
   for (const std::string asking : {"", "P0", "P17", "P39"}) {
     std::map<std::string, int> offered;
     for (int call = 0; call < kCalls; ++call) {
