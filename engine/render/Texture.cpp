@@ -84,4 +84,12 @@ void Texture::ReleaseAll(SDL_Renderer* renderer) {
         if (t->owner_ == renderer) t->Release();
 }
 
+void Texture::AbandonAll(SDL_Renderer* renderer) {
+    for (Texture* t : Live()) {
+        if (t->owner_ != renderer) continue;
+        t->device_ = nullptr;
+        t->owner_ = nullptr;
+    }
+}
+
 }  // namespace engine

@@ -45,6 +45,9 @@ public:
     static void SetFreePixelsAfterUpload(bool free);
     // Drops every device copy made for a renderer that is about to go.
     static void ReleaseAll(SDL_Renderer* renderer);
+    // Forgets every device copy made for a renderer that is left to the process's end, without
+    // asking the device to free them: nothing is drawn with them again.
+    static void AbandonAll(SDL_Renderer* renderer);
 
 private:
     void Release();
