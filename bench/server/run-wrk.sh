@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Requests per second and latency of inchworm-services for "get_score" and "rand_name" (count 5),
-# with wrk on loopback (2 threads, 20 s each), over a fresh list seeded with 1,000 players:
+# with wrk on loopback (4 threads, 20 s each), over a fresh list seeded with 1,000 players:
 #   sqlite    one instance over SQLite, pinned to cores 0-1
-#   pg        one instance over PostgreSQL (a server of the script's own, pinned to cores 4-11)
+#   pg        one instance over PostgreSQL (a server of the script's own, pinned to cores 4-10)
 #   pg2       two instances over that PostgreSQL sharing one port (--reuse-port), cores 0-1 and 2-3
+#   scale     pg and pg2 alternated ROUNDS times (default 5), one instance at each of
+#             SCALE_CONNECTIONS (default "64 256"), two at the same total and at twice it (the same
+#             per instance); the median of each, and the ratios of the medians: at the same total
+#             the load offered is the same, so the ratio says what a second instance adds to it; at
+#             the same per instance each instance works as the one alone did, so it says whether
+#             the two get in each other's way
 #   peer      the PHP + SQLite peer of ../shared/bench/php-peer, pinned to cores 0-1
 #   place     "rating" over PostgreSQL for a player in the middle of lists of 10^3, 10^5 and 10^6
 #             players (its place adds the score bands above and counts within its own), with the
@@ -11,11 +17,15 @@
 # For each, wrk runs at 64 connections, for pg and pg2 also at 256, for sqlite at 256 and 1,000; then the number of
 # connections answered when 64, 256 and 1,000 are open at once (count_answered.py). For our own
 # instances each line also gives the server's CPU time per request, and over PostgreSQL the
-# database's too.
+# database's too, and how long the instances' threads waited for a core per request (other work on
+# their cores: a shared machine's neighbours); every line gives how busy wrk's threads were (near
+# 100% would mean wrk, not the server, set the rate). The load average is printed at the start and
+# the end: rates are only comparable within one run.
 # The claim of pg2 is that instances keep no state and scale, so the database they share gets the
-# cores it needs not to be what the comparison measures: eight (4-11), against two per instance;
-# wrk and the counting client run on the cores left (12 and up). The database's CPU time per
-# request shows what each action costs it all the same (a random pick's place counts the most).
+# cores it needs not to be what the comparison measures: seven (4-10), against two per instance;
+# wrk (4 threads) and the counting client run on the cores left (11 and up). The database's CPU time
+# per request shows what each action costs it all the same: with the database's cores all busy
+# (db us/req x req/s near 7 s a second) the database, not the instances, is what a rate says.
 #   bench/server/run-wrk.sh [BUILD_DIR] [MODES...]   (default build/release, all modes; built when missing)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -23,8 +33,10 @@ root=$PWD
 build=${1:-build/release}
 shift || true
 modes=("$@")
-[ ${#modes[@]} -gt 0 ] || modes=(sqlite pg pg2 peer place)
+[ ${#modes[@]} -gt 0 ] || modes=(sqlite pg pg2 scale peer place)
 duration=${DURATION:-20s}
+rounds=${ROUNDS:-5}
+read -r -a scale_connections <<<"${SCALE_CONNECTIONS:-64 256}"
 peer_dir=${PHP_PEER:-$root/../shared/bench/php-peer}  # from a worktree: PHP_PEER=/path/to/shared/bench/php-peer
 if [ ! -x "$build/app/inchworm-services" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -55,7 +67,7 @@ start_postgres() {
   # PostgreSQL refuses to run as root.
   if [ "$(id -u)" -eq 0 ]; then chown nobody "$work"; as_pg=(setpriv --reuid=nobody --regid=nogroup --clear-groups --); fi
   "${as_pg[@]}" "$pg_bin/initdb" -D "$work/pg" -U bench --auth=trust --locale=C -E UTF8 >/dev/null
-  "${as_pg[@]}" taskset -c 4-11 "$pg_bin/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w \
+  "${as_pg[@]}" taskset -c "$db_cpus" "$pg_bin/pg_ctl" -D "$work/pg" -l "$work/pg.log" -w \
     -o "-k $work -c listen_addresses='' -c max_connections=100" start >/dev/null
   "$pg_bin/createdb" -h "$work" -U bench services
 }
@@ -69,12 +81,20 @@ start_instance() {
   pids+=($!)
 }
 
-client_cpus="12-$(( $(nproc) - 1 ))"
+db_cpus=4-10
+client_cpus="11-$(( $(nproc) - 1 ))"
+wrk_threads=4
 # CPU time (user + system, in clock ticks) of our instances so far.
 cpu_ticks() {
   local total=0 p
   for p in "${pids[@]}"; do total=$(( total + $(awk '{print $14 + $15}' "/proc/$p/stat" 2>/dev/null || echo 0) )); done
   echo "$total"
+}
+# Time our instances' threads were ready to run but waited for a core, in microseconds (the
+# scheduler's run-queue delay): what neighbours on the instances' cores cost them.
+wait_us() {
+  local p
+  for p in "${pids[@]}"; do cat /proc/"$p"/task/*/schedstat 2>/dev/null || true; done | awk '{ns += $2} END {print int(ns / 1000)}'
 }
 # The same of the PostgreSQL server's processes (0 when it is not running).
 db_ticks() {
@@ -86,27 +106,47 @@ db_ticks() {
   done
   echo "$total"
 }
+# CPU time of the shell's finished children, in milliseconds, into $child_ms (bash's `times`,
+# second line; run in this shell, as a subshell would count its own children).
+child_ms() {
+  times >"$work/times"
+  child_ms=$(awk 'NR == 2 {for (i = 1; i <= 2; ++i) {split($i, t, /[ms]/); ms += (t[1] * 60 + t[2]) * 1000} print int(ms)}' "$work/times")
+}
+# One wrk run and its line: LABEL WHAT CONNECTIONS URL. Also appends "LABEL WHAT C req/s p99-ms
+# cpu-us db-us queued-us wrk-busy%" to $records.
+load() {
+  local label=$1 what=$2 c=$3 url=$4
+  printf '%-8s %-10s c=%-5s ' "$label" "$what" "$c"
+  # The server's CPU time per request says what a request costs even on a crowded machine,
+  # where the rate says as much about the neighbours (not for the peer: its workers are not ours).
+  local before=0 db_before=0 wait_before=0 wrk_before
+  [ "$label" = peer ] || { before=$(cpu_ticks); db_before=$(db_ticks); wait_before=$(wait_us); }
+  child_ms
+  wrk_before=$child_ms
+  taskset -c "$client_cpus" wrk -t"$wrk_threads" -c"$c" -d"$duration" --latency "$url" >"$work/wrk.out"
+  local ticks=0 db=0 waited=0 wrk_ms
+  child_ms
+  wrk_ms=$(( child_ms - wrk_before ))
+  [ "$label" = peer ] || { ticks=$(( $(cpu_ticks) - before )); db=$(( $(db_ticks) - db_before )); waited=$(( $(wait_us) - wait_before )); }
+  awk -v ticks="$ticks" -v db="$db" -v waited="$waited" -v hz="$(getconf CLK_TCK)" -v wrk_ms="$wrk_ms" -v threads="$wrk_threads" \
+      -v label="$label" -v what="$what" -v c="$c" -v records="$records" '
+    function ms(t) { return t ~ /us$/ ? t / 1000 : t ~ /ms$/ ? t + 0 : t * 1000 }
+    /Requests\/sec/ {rps=$2} /^ +99%/ {p99=$2} /^ +50%/ {p50=$2} /requests in/ {n=$1; secs=$4 + 0}
+    /Non-2xx|Socket errors/ {err=err $0}
+    END {cpu = ticks > 0 && n > 0 ? sprintf("cpu %.1f us/req", ticks * 1e6 / hz / n) : "";
+         dbcpu = db > 0 && n > 0 ? sprintf("db %.1f us/req", db * 1e6 / hz / n) : "";
+         queued = waited > 0 && n > 0 ? sprintf("queued %.1f us/req", waited / n) : "";
+         busy = secs > 0 ? 100 * wrk_ms / 1000 / secs / threads : 0;
+         printf "%10s req/s  p50 %-8s p99 %-8s %-18s %-17s %-20s wrk %3.0f%% %s\n", rps, p50, p99, cpu, dbcpu, queued, busy, err;
+         printf("%s %s %s %s %.3f %.1f %.1f %.1f %.0f\n", label, what, c, rps, ms(p99),
+           (n > 0 ? ticks * 1e6 / hz / n : 0), (n > 0 ? db * 1e6 / hz / n : 0), (n > 0 ? waited / n : 0), busy) >> records}' "$work/wrk.out"
+}
 measure() {  # LABEL BASE GET_SCORE_PATH RAND_NAME_PATH CONNECTIONS...
   local label=$1 base=$2 get=$3 rand=$4
   shift 4
   for c in "$@"; do
-    for what in get_score rand_name; do
-      local path=$get
-      [ "$what" = rand_name ] && path=$rand
-      printf '%-8s %-10s c=%-5s ' "$label" "$what" "$c"
-      # The server's CPU time per request says what a request costs even on a crowded machine,
-      # where the rate says as much about the neighbours (not for the peer: its workers are not ours).
-      local before=0 db_before=0
-      [ "$label" = peer ] || { before=$(cpu_ticks); db_before=$(db_ticks); }
-      taskset -c "$client_cpus" wrk -t2 -c"$c" -d"$duration" --latency "$base$path" >"$work/wrk.out"
-      local ticks=0 db=0
-      [ "$label" = peer ] || { ticks=$(( $(cpu_ticks) - before )); db=$(( $(db_ticks) - db_before )); }
-      awk -v ticks="$ticks" -v db="$db" -v hz="$(getconf CLK_TCK)" '
-        /Requests\/sec/ {rps=$2} /^ +99%/ {p99=$2} /^ +50%/ {p50=$2} /requests in/ {n=$1} /Non-2xx|Socket errors/ {err=err $0}
-        END {cpu = ticks > 0 && n > 0 ? sprintf("cpu %.1f us/req", ticks * 1e6 / hz / n) : "";
-             dbcpu = db > 0 && n > 0 ? sprintf("db %.1f us/req", db * 1e6 / hz / n) : "";
-             printf "%10s req/s  p50 %-8s p99 %-8s %-18s %-17s %s\n", rps, p50, p99, cpu, dbcpu, err}' "$work/wrk.out"
-    done
+    load "$label" get_score "$c" "$base$get"
+    load "$label" rand_name "$c" "$base$rand"
   done
   for c in 64 256 1000; do
     printf '%-8s answered  c=%-5s ' "$label" "$c"
@@ -114,8 +154,38 @@ measure() {  # LABEL BASE GET_SCORE_PATH RAND_NAME_PATH CONNECTIONS...
   done
 }
 
+records=$work/records
+# The medians of the runs in $records per instance count, action and connections, and the ratio of
+# two instances' median rate to one's.
+scale_summary() {
+  python3 - "$records" <<'PY'
+import collections, statistics, sys
+runs = collections.defaultdict(list)
+for line in open(sys.argv[1]):
+    label, what, c, *values = line.split()
+    runs[(what, int(c), label)].append([float(v) for v in values])
+print("medians of %d rounds: req/s, p99 ms, instances' cpu us/req, database's us/req, instances' wait for a core us/req, wrk busy %%" %
+      max(len(v) for v in runs.values()))
+def medians(rs):
+    return [statistics.median(col) for col in zip(*rs)]
+def ratio(one, two):
+    rounds = sorted(b[0] / a[0] for a, b in zip(one, two))
+    return "%.2fx (rounds %.2f-%.2f)" % (medians(two)[0] / medians(one)[0], rounds[0], rounds[-1])
+for what, c in sorted({(w, c) for w, c, label in runs if label == "pg"}):
+    one, same, per = runs[(what, c, "pg")], runs.get((what, c, "pg2")), runs.get((what, 2 * c, "pg2"))
+    print("%-10s one at c=%-4d %8.0f %6.2f %5.1f %6.1f %6.1f %3.0f%%" % (what, c, *medians(one)))
+    for label, cc, two in (("same total", c, same), ("same per instance", 2 * c, per)):
+        if two:
+            print("%-10s two at c=%-4d %8.0f %6.2f %5.1f %6.1f %6.1f %3.0f%%   two/one %s, %s" %
+                  (what, cc, *medians(two), ratio(one, two), label))
+PY
+}
+
 ours_get="/multiplayer/multiLeaderboard.php?action=get_score&game=inchworm&name=BenchPlayer"
 ours_rand="/multiplayer/multiLeaderboard.php?action=rand_name&game=inchworm&name=BenchPlayer&count=5"
+ours_set="/multiplayer/multiLeaderboard.php?action=set_score&game=inchworm&name=BenchPlayer&count=1234"
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
+trap 'echo "load average at the end: $(cut -d" " -f1-3 /proc/loadavg)"; cleanup' EXIT
 for mode in "${modes[@]}"; do
   port=$(free_port)
   base="http://127.0.0.1:$port"
@@ -129,6 +199,31 @@ for mode in "${modes[@]}"; do
       url="postgresql:///services?host=$work&user=bench"
       start_instance 0,1 "$port" "$url" --reuse-port
       [ "$mode" = pg2 ] && start_instance 2,3 "$port" "$url" --reuse-port
+      ;;
+    scale)
+      [ -d "$work/pg" ] || start_postgres
+      url="postgresql:///services?host=$work&user=bench"
+      records=$work/scale.records
+      : >"$records"
+      for round in $(seq "$rounds"); do
+        for m in pg pg2; do
+          start_instance 0,1 "$port" "$url" --reuse-port
+          [ "$m" = pg2 ] && start_instance 2,3 "$port" "$url" --reuse-port
+          wait_up "$base/multiplayer/multiLeaderboard.php?action=top10&game=inchworm"
+          curl -sf "$base$ours_set" >/dev/null
+          for c in "${scale_connections[@]}"; do
+            for cc in "$c" $([ "$m" = pg2 ] && echo $(( 2 * c ))); do
+              load "$m" get_score "$cc" "$base$ours_get"
+              load "$m" rand_name "$cc" "$base$ours_rand"
+            done
+          done
+          for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+          pids=()
+        done
+      done
+      scale_summary
+      records=$work/records
+      continue
       ;;
     place)
       [ -d "$work/pg" ] || start_postgres
@@ -144,7 +239,7 @@ for mode in "${modes[@]}"; do
         name=$("$pg_bin/psql" -qtA -h "$work" -U bench services -c \
           "SELECT name FROM players WHERE game = 'place$n' AND score = $(( n / 2 ))")
         printf 'place    rating     n=%-8s ' "$n"
-        taskset -c "$client_cpus" wrk -t2 -c16 -d"$duration" --latency \
+        taskset -c "$client_cpus" wrk -t"$wrk_threads" -c16 -d"$duration" --latency \
           "$base/multiplayer/multiLeaderboard.php?action=rating&game=place$n&name=$name" |
           awk '/Requests\/sec/ {rps=$2} /^ +99%/ {p99=$2} /^ +50%/ {p50=$2}
                END {printf "%10s req/s  p50 %-8s p99 %-8s", rps, p50, p99}'
@@ -172,7 +267,7 @@ for mode in "${modes[@]}"; do
       ;;
   esac
   wait_up "$base/multiplayer/multiLeaderboard.php?action=top10&game=inchworm"
-  curl -sf "$base/multiplayer/multiLeaderboard.php?action=set_score&game=inchworm&name=BenchPlayer&count=1234" >/dev/null
+  curl -sf "$base$ours_set" >/dev/null
   case $mode in
     sqlite) measure "$mode" "$base" "$ours_get" "$ours_rand" 64 256 1000 ;;
     # At 64 connections a request mostly waits for its two hops, so the rate says how short they

@@ -2,9 +2,13 @@
 // Base of everything a weak reference can point at (scene objects and components).
 // Each live object owns a slot in a process-wide table; the slot's generation changes when the
 // object dies, so a stale reference reads as absent instead of dangling.
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
+
+#include "engine/core/BlockPool.h"
 
 namespace engine {
 
@@ -26,6 +30,15 @@ public:
 
     // The live object behind an id, or nullptr when it is gone.
     static Object* Resolve(ObjectId id);
+
+    // Objects and components come from the object pool; the virtual destructor gives the
+    // deallocation the size of the whole object.
+    static void* operator new(std::size_t size) { return BlockPool::AllocateObject(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { BlockPool::FreeObject(p, size); }
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(p, size, align);
+    }
 
 private:
     ObjectId id_;

@@ -123,8 +123,18 @@ void SpriteGrid::MarkDirty(SpriteRenderer* r) {
     e.dirty = true;
     dirty_.push_back(r->gridSlot_);
     // Removed renderers leave stale entries (headless runs never refresh): keep the list bounded.
-    if (dirty_.size() > 2 * entries_.size() + 64)
-        std::erase_if(dirty_, [&](int s) { return !entries_[static_cast<size_t>(s)].dirty; });
+    // A slot freed while listed and reused since is listed twice, and both read as dirty: only its
+    // first listing (the one Refresh acts on) stays, or after a few rebuilds the list would stay
+    // over its bound and be swept at every call.
+    if (dirty_.size() > 2 * entries_.size() + 64) {
+        listed_.assign(entries_.size(), false);
+        std::erase_if(dirty_, [&](int s) {
+            const auto i = static_cast<size_t>(s);
+            if (!entries_[i].dirty || listed_[i]) return true;
+            listed_[i] = true;
+            return false;
+        });
+    }
 }
 
 void SpriteGrid::OnTransformChanged(Transform& t) {

@@ -30,6 +30,7 @@ public:
     // farther z first, then the order they were enabled in.
     void Query(const Rect& view, std::vector<SpriteRenderer*>& out);
     size_t size() const { return live_; }
+    size_t dirtyListed() const { return dirty_.size(); }  // waiting to be measured, stale listings included
 
     void OnTransformChanged(Transform& t) override;
 
@@ -62,6 +63,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<int> free_;
     std::vector<int> dirty_;
+    std::vector<bool> listed_;  // MarkDirty's, kept for its capacity
     std::vector<int> big_;
     std::unordered_map<uint64_t, std::vector<int>> cells_;
     size_t live_ = 0;

@@ -291,7 +291,7 @@ LevelFile::Result LevelFile::Parse(std::string_view text, const std::string& fil
     }
 }
 
-LevelFile::Result LevelFile::Load(const std::filesystem::path& path) {
+std::variant<std::string, LevelFileError> LevelFile::Read(const std::filesystem::path& path) {
     const std::string file = path.string();
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return WholeFileError(Kind::Unreadable, file, "is a folder");
@@ -306,7 +306,13 @@ LevelFile::Result LevelFile::Load(const std::filesystem::path& path) {
         text.append(chunk, static_cast<std::size_t>(in.gcount()));
     }
     if (in.bad()) return WholeFileError(Kind::Unreadable, file, "read failed");
-    return Parse(text, file);
+    return text;
+}
+
+LevelFile::Result LevelFile::Load(const std::filesystem::path& path) {
+    auto text = Read(path);
+    if (auto* error = std::get_if<LevelFileError>(&text)) return std::move(*error);
+    return Parse(std::get<std::string>(text), path.string());
 }
 
 std::string LevelFile::Serialize(const LevelData& level) {

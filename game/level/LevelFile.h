@@ -22,6 +22,9 @@ public:
     using Result = std::variant<LevelData, LevelFileError>;
 
     static Result Load(const std::filesystem::path& path);
+    // The file's bytes as Load reads them (stopping just past maxBytes, which Parse refuses), or
+    // the error Load would give for an unreadable file.
+    static std::variant<std::string, LevelFileError> Read(const std::filesystem::path& path);
     // Parses file contents; `fileName` only names the source in error messages.
     static Result Parse(std::string_view text, const std::string& fileName);
     // The file contents for a level, fields in declaration order.

@@ -4,6 +4,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <unordered_map>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -288,6 +291,48 @@ void BuildPausePanel(GameObject* canvas, GameController* controller) {
 
 }  // namespace
 
+namespace {
+
+// Every build of a level scene reads the whole list; parsing and checking the files is what costs,
+// so each file's level is kept with the bytes it came from and parsed again only when they differ.
+// Callers get copies: the generator and the designer tools change the levels they are given.
+class ParsedLevels {
+public:
+    static std::variant<LevelData, LevelFileError> Load(const std::filesystem::path& file) {
+        auto text = LevelFile::Read(file);
+        if (auto* error = std::get_if<LevelFileError>(&text)) return std::move(*error);
+        const std::string key = file.string();
+        std::string& bytes = std::get<std::string>(text);
+        ParsedLevels& self = Instance();
+        {
+            const std::lock_guard lock(self.mutex_);
+            if (auto it = self.levels_.find(key); it != self.levels_.end() && it->second.text == bytes) return it->second.level;
+        }
+        LevelFile::Result parsed = LevelFile::Parse(bytes, key);
+        if (auto* level = std::get_if<LevelData>(&parsed)) {
+            const std::lock_guard lock(self.mutex_);
+            if (self.levels_.size() >= kMaxFiles) self.levels_.clear();  // test folders come and go
+            self.levels_.insert_or_assign(key, Entry{std::move(bytes), *level});
+        }
+        return parsed;
+    }
+
+private:
+    static constexpr std::size_t kMaxFiles = 4 * GameScene::kMaxLevels;
+    struct Entry {
+        std::string text;
+        LevelData level;
+    };
+    static ParsedLevels& Instance() {
+        static ParsedLevels cache;
+        return cache;
+    }
+    std::mutex mutex_;
+    std::unordered_map<std::string, Entry> levels_;
+};
+
+}  // namespace
+
 std::vector<std::shared_ptr<LevelData>> GameScene::ShippedLevels() {
     GameScene::LevelList list = GameScene::LoadLevels(AssetsFolder() / "levels");
     // A cell naming a template that does not exist would stop the generator's placement there, so
@@ -371,7 +416,7 @@ GameScene::LevelList GameScene::LoadLevels(const std::filesystem::path& levelsFo
         const std::string expected = LevelFileName(static_cast<int>(i));
         if (!names[i].is_string() || names[i].get<std::string>() != expected)
             return fail(field + "expected \"" + expected + "\" (files are named by their index)");
-        LevelFile::Result level = LevelFile::Load(levelsFolder / expected);
+        std::variant<LevelData, LevelFileError> level = ParsedLevels::Load(levelsFolder / expected);
         if (auto* error = std::get_if<LevelFileError>(&level)) return fail(error->message);
         out.levels.push_back(std::make_shared<LevelData>(std::move(std::get<LevelData>(level))));
     }

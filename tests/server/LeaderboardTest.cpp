@@ -102,15 +102,16 @@ TEST_P(Leaderboard, Top10IsTheBestTenInOrder) {
   EXPECT_EQ(Call("rating", {{"name", "P14"}}).body, "1;140");
 }
 
+// Over 60 players the small counts are drawn at random, the largest takes everyone.
 TEST_P(Leaderboard, RandNameGivesOtherPlayersWithTheirScoreAndPlace) {
-  for (int i = 0; i < 6; ++i) {
-    ASSERT_EQ(Call("set_score", {{"name", std::string("P").append(std::to_string(i))}, {"count", std::to_string(100 - i)}}).body, "0");
+  for (int i = 0; i < 60; ++i) {
+    ASSERT_EQ(Call("set_score", {{"name", std::string("P").append(std::to_string(i))}, {"count", std::to_string(1000 - 37 * i)}}).body, "0");
   }
   struct Case {
     int count;
     std::size_t lines;
   };
-  for (const Case c : {Case{1, 1}, Case{3, 3}, Case{5, 5}, Case{100, 5}}) {
+  for (const Case c : {Case{1, 1}, Case{3, 3}, Case{5, 5}, Case{100, 59}}) {
     for (int round = 0; round < 10; ++round) {
       const Answer a = Call("rand_name", {{"name", "P2"}, {"count", std::to_string(c.count)}});
       ASSERT_EQ(a.status, 200);
@@ -130,7 +131,7 @@ TEST_P(Leaderboard, RandNameGivesOtherPlayersWithTheirScoreAndPlace) {
   // Without arguments: one line whose first field is a player's name.
   const auto f = Split(Call("rand_name").body, ';');
   ASSERT_EQ(f.size(), 3u);
-  EXPECT_TRUE(f[0].size() == 2 && f[0][0] == 'P') << f[0];
+  EXPECT_TRUE(f[0].size() >= 2 && f[0][0] == 'P') << f[0];
 }
 
 // Picked players that tie, with each other or with others, share the place of the best of them,

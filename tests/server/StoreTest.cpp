@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <random>
+#include <set>
 
 #include "PostgresServer.h"
 #include "ServicesFixture.h"
@@ -150,6 +152,31 @@ TEST_P(Store, AnswersFollowEveryWriteAndSurviveAReopen) {
   }
   Reopen();
   for (const auto& [game, m] : models) ASSERT_NO_FATAL_FAILURE(ExpectAnswers(game, m));
+}
+
+// Picks over a list large enough to be drawn at random (not shuffled whole), asked by no one, by
+// its first, a middle and its last player: every other player is offered about equally often, the
+// one asking never, and no one twice in one answer.
+TEST_P(Store, RandomPlayersAreUniformAndSkipTheOneAsking) {
+  constexpr int kPlayers = 40, kCount = 3, kCalls = 1500;
+  for (int i = 0; i < kPlayers; ++i) store->SetScore("U", "P" + std::to_string(i), i * 97);
+  for (const std::string asking : {"", "P0", "P17", "P39"}) {
+    std::map<std::string, int> offered;
+    for (int call = 0; call < kCalls; ++call) {
+      const auto picked = store->RandomPlayers("U", asking, kCount);
+      ASSERT_EQ(picked.size(), static_cast<std::size_t>(kCount));
+      std::set<std::string> once;
+      for (const auto& e : picked) {
+        ASSERT_NE(e.name, asking);
+        ASSERT_TRUE(once.insert(e.name).second) << e.name << " twice";
+        ++offered[e.name];
+      }
+    }
+    const int others = asking.empty() ? kPlayers : kPlayers - 1;
+    ASSERT_EQ(static_cast<int>(offered.size()), others) << "asked by " << asking;
+    // About 115 each (or 112), give or take 11: six of those either way.
+    for (const auto& [name, times] : offered) EXPECT_TRUE(times > 50 && times < 180) << name << " " << times;
+  }
 }
 
 // The file refuses some writes (triggers stand in for a failing disk): each failure is reported and

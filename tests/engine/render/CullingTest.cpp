@@ -1,5 +1,7 @@
 #include "RenderFixture.h"
 
+#include "engine/render/SpriteGrid.h"
+
 namespace engine::test {
 namespace {
 
@@ -76,6 +78,21 @@ TEST_F(CullingTest, DrawnCountIsFlatInLevelLength) {
     renderer->Render();
     EXPECT_EQ(renderer->stats().spritesDrawn, shortLevel);
     EXPECT_EQ(renderer->stats().drawCalls, 1);  // one texture: one batch
+}
+
+// Headless runs never draw, so nothing measures the listed sprites, and a level torn down and
+// built again reuses their slots. After short levels rebuilt many times, a long one reusing every
+// slot must not leave the list over its bound (it was then swept at every new listing, which made
+// a build quadratic), and what is drawn afterwards is still the view's share.
+TEST_F(CullingTest, RebuildsWithoutDrawingKeepTheListOfSpritesToMeasureBounded) {
+    SpriteGrid& grid = SpriteGrid::Instance();
+    DestroyImmediate(BuildLevel(2000));
+    for (int round = 0; round < 40; ++round) DestroyImmediate(BuildLevel(300));
+    BuildLevel(2000);
+    EXPECT_LE(grid.dirtyListed(), 2 * grid.size() + 64);
+    renderer->Render();
+    EXPECT_GE(renderer->stats().spritesDrawn, 18);
+    EXPECT_LE(renderer->stats().spritesDrawn, 19);
 }
 
 TEST_F(CullingTest, EveryRendererOnAnObjectFollowsItsMoves) {

@@ -500,6 +500,34 @@ TEST(LevelList, TheShippedListLoadsAndBadListsLoadNothing) {
     }
 }
 
+// The list is read at every build of a level scene and parsed files are reused: a file rewritten
+// in place (same size, within the file clock's tick) must still be read anew, and a level that
+// the game changes (the designer's new seed) must not change what the next read gives.
+TEST(LevelList, ReadsAgainGiveTheFilesAsTheyAreNow) {
+    TempFolder tmp;
+    std::ofstream(tmp / "levels.json") << R"({"version": 1, "levels": ["level00.json"]})";
+    ASSERT_FALSE(LevelFile::Save(LevelWorld::ShortLevel(4, 20, 10, 0), tmp / "level00.json"));
+    GameScene::LevelList first = GameScene::LoadLevels(tmp.path());
+    ASSERT_EQ(first.levels.size(), 1u) << first.error;
+    EXPECT_EQ(first.levels[0]->starTime, 20);
+    first.levels[0]->seed = 4321;
+    first.levels[0]->cells.clear();
+
+    GameScene::LevelList again = GameScene::LoadLevels(tmp.path());
+    ASSERT_EQ(again.levels.size(), 1u);
+    EXPECT_EQ(*again.levels[0], LevelWorld::ShortLevel(4, 20, 10, 0));
+
+    ASSERT_FALSE(LevelFile::Save(LevelWorld::ShortLevel(4, 30, 10, 0), tmp / "level00.json"));
+    GameScene::LevelList changed = GameScene::LoadLevels(tmp.path());
+    ASSERT_EQ(changed.levels.size(), 1u);
+    EXPECT_EQ(changed.levels[0]->starTime, 30);
+
+    std::ofstream(tmp / "level00.json") << "{";
+    GameScene::LevelList broken = GameScene::LoadLevels(tmp.path());
+    EXPECT_TRUE(broken.levels.empty());
+    EXPECT_NE(broken.error.find("level00.json"), std::string::npos) << broken.error;
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,72 @@
+#include "engine/core/BlockPool.h"
+
+#include <new>
+
+namespace engine {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+// Never destroyed: objects may still be freed while other statics are torn down at exit.
+BlockPool& ObjectPool() {
+    static BlockPool* pool = new BlockPool;
+    return *pool;
+}
+
+}  // namespace
+
+BlockPool::~BlockPool() {
+    for (void* slab : slabs_) ::operator delete(slab);
+}
+
+void* BlockPool::Allocate(std::size_t size) {
+    if (size == 0 || size > kLargest) return ::operator new(size);
+    SizeClass& c = classes_[(size - 1) / kGranule];
+    if (FreeBlock* b = c.free) {
+        c.free = b->next;
+        return b;
+    }
+    const std::size_t block = ((size - 1) / kGranule + 1) * kGranule;
+    if (c.next == nullptr || static_cast<std::size_t>(c.end - c.next) < block) {
+        if (slabs_.size() == slabs_.capacity()) slabs_.reserve(2 * slabs_.size() + 8);  // a failed push cannot lose a slab
+        char* slab = static_cast<char*>(::operator new(kSlabBytes));
+        slabs_.push_back(slab);
+        c.next = slab;
+        c.end = slab + kSlabBytes / block * block;
+    }
+    void* p = c.next;
+    c.next += block;
+    return p;
+}
+
+void BlockPool::Free(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (size == 0 || size > kLargest) {
+        ::operator delete(p);
+        return;
+    }
+    SizeClass& c = classes_[(size - 1) / kGranule];
+    c.free = ::new (p) FreeBlock{c.free};
+}
+
+void* BlockPool::AllocateObject(std::size_t size) {
+    if constexpr (kPooled) return ObjectPool().Allocate(size);
+    else return ::operator new(size);
+}
+
+void BlockPool::FreeObject(void* p, std::size_t size) noexcept {
+    if constexpr (kPooled) ObjectPool().Free(p, size);
+    else ::operator delete(p);
+}
+
+}  // namespace engine
