@@ -29,6 +29,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
 #include "engine/input/Input.h"
+#include "engine/net/Http.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SettingsFile.h"
 #include "engine/platform/PlatformError.h"
@@ -183,8 +184,10 @@ int RunApp(const AppOptions& given) {
         }
     }
     // A window run without a display would run on, unseen: say so before anything is touched.
+    // The display found stays connected for the window.
+    engine::VideoHold video;
     if (!options.headless && options.replay.empty() && !options.bot) {
-        if (const std::string why = engine::Window::NoDisplayReason(); !why.empty()) {
+        if (const std::string why = engine::Window::NoDisplayReason(&video); !why.empty()) {
             engine::Log::Error(why + "; use --headless to run without a window");
             return 2;
         }
@@ -255,7 +258,7 @@ int RunApp(const AppOptions& given) {
     std::unique_ptr<engine::PlayerPrefs> prefs, scratchPrefs;
     std::unique_ptr<engine::SettingsFile> settings;
     std::future<engine::AtlasCache::Result> artJob;
-    std::future<void> soundJob;
+    std::future<void> soundJob, netJob;
     try {
         if (scratch) engine::Platform::SetDataFolder(scratch->path());
         else if (!options.dataDir.empty()) engine::Platform::SetDataFolder(options.dataDir);
@@ -265,6 +268,18 @@ int RunApp(const AppOptions& given) {
         } catch (const engine::PlatformError& e) {
             engine::Log::Warning(std::string(e.what()) + "; the log goes to standard error only");
         }
+        // Designer data: shipped files, so a fault here is reported and stops the run. The art and
+        // the sounds are made on workers from here on, while the store opens and the window and
+        // its graphics driver start up; a cold start's painting is the longest of them.
+        artJob = std::async(std::launch::async, [dir = data, pixels = draws ? engine::AtlasCache::Pixels::Packed : engine::AtlasCache::Pixels::Skip] {
+            return game::art::GameArt::Load(dir, pixels);
+        });
+        soundJob = std::async(std::launch::async, [sfx = std::filesystem::path(options.assetsDir) / "sfx"] {
+            engine::AudioClipLibrary::Main().LoadSynthFolder(sfx);
+        });
+        // The HTTP library (and the TLS one it brings) opens on a worker too, ready for the first
+        // scene's downloads.
+        netJob = std::async(std::launch::async, [] { engine::Http::Prepare(); });
         engine::Platform::DeviceUniqueIdentifier();
         // A store that cannot be opened for writing (a read-only folder, a full disk) still lets
         // the game start with what it can read; the player is told that progress is not kept.
@@ -296,15 +311,7 @@ int RunApp(const AppOptions& given) {
         }
         engine::Input::SetStepKeys(GameSettings::ParseKeys(GameSettings::Get(GameSettings::stepKeys)));
 
-        // Designer data: shipped files, so a fault here is reported and stops the run. The art and
-        // the sounds are made on workers while the window and its graphics driver start up.
         SetAssetsFolder(options.assetsDir);
-        artJob = std::async(std::launch::async, [dir = data, pixels = draws ? engine::AtlasCache::Pixels::Packed : engine::AtlasCache::Pixels::Skip] {
-            return game::art::GameArt::Load(dir, pixels);
-        });
-        soundJob = std::async(std::launch::async, [sfx = std::filesystem::path(options.assetsDir) / "sfx"] {
-            engine::AudioClipLibrary::Main().LoadSynthFolder(sfx);
-        });
     } catch (const std::exception& e) {
         engine::Log::Error(e.what());
         return 1;
@@ -495,6 +502,12 @@ int RunApp(const AppOptions& given) {
     if (scratchPrefs) scratchPrefs->Save();
     GameSettings::Install(nullptr);
     engine::AnalyticsService::SetCurrent(nullptr);
+    if (options.processEndsAfterRun && window) {
+        // Taking the driver apart (every texture, the context, its libraries) is some 15 ms of a
+        // quit; everything the run keeps is written by now, and the process's end frees it all.
+        engine::Texture::AbandonAll(window->renderer());
+        (void)window.release();
+    }
     return code;
 }
 

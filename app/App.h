@@ -41,6 +41,9 @@ struct AppOptions {
     std::string renderAudio;
     std::string audioOut;
     float seconds = 10;
+    // The process ends as soon as the run returns: the window, its graphics context and the
+    // driver's copies of the pictures are left to the process's end instead of being taken apart.
+    bool processEndsAfterRun = false;
 };
 
 // Runs the game until it quits or the frame count is reached; returns the process exit code: 2 for

@@ -82,6 +82,9 @@ int main(int argc, char** argv) {
         }
         o.settings.emplace_back(s.substr(0, eq), s.substr(eq + 1));
     }
+#if !defined(__SANITIZE_ADDRESS__)
+    o.processEndsAfterRun = true;
+#endif
     const int code = inchworm::RunApp(o);
 #if !defined(__SANITIZE_ADDRESS__)
     // Everything the run keeps is written and closed inside RunApp. What normal exit would add is

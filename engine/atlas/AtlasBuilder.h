@@ -4,6 +4,7 @@
 // samples the sprite, not a neighbour) and a transparent gap.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/atlas/Atlas.h"
@@ -23,11 +24,17 @@ public:
     // cannot fit a page or a pixels-per-unit that is not positive throws std::invalid_argument.
     void Add(std::string name, int w, int h, float pivotX, float pivotY, float pixelsPerUnit, Painter paint);
 
+    // Puts an added sprite on the pages of `sheet` (all start on sheet ""). Sprites of two sheets
+    // never share a page, so a scene that draws from few sheets makes few pages into textures.
+    // An unknown name throws std::invalid_argument.
+    void SetSheet(std::string_view name, std::string sheet);
+
     size_t Count() const { return sprites_.size(); }
     std::vector<std::string> Names() const;  // in the order added; nothing is painted
 
-    // Paints every sprite and packs them (tallest first, on shelves) into as few pages as needed;
-    // each page is trimmed to the area it uses. The result is the same on every run. Pages are
+    // Paints every sprite and packs each sheet (tallest first, by maximal rectangles) into as few
+    // pages as it needs; a sheet that fits one page gets the page of least area, and every page is
+    // trimmed to the area it uses. The result is the same on every run. Pages are
     // painted one after another (the sprites of a page on a few threads at once, so painters must
     // not share mutable state), and `painted` (if given) sees each as soon as it is done: it may
     // pack its pixels and let them go, so that only one page is ever whole in memory.
@@ -39,6 +46,7 @@ private:
         int w, h;
         float pivotX, pivotY, pixelsPerUnit;
         Painter paint;
+        std::string sheet;
     };
     std::vector<Entry> sprites_;
 };

@@ -718,6 +718,7 @@ void Engine::ActivateScene(int index) {
     BeginBuild();
     entry.builder(*active_);
     EndBuild();
+    ++sceneLoads_;
     sceneLoaded.Invoke(*active_);
 }
 

@@ -110,6 +110,7 @@ public:
     void LoadScene(const std::string& name);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
     Scene& activeScene() { return *active_; }
+    uint64_t sceneLoads() const { return sceneLoads_; }  // scenes activated so far
     Event<Scene&> sceneLoaded;
 
     // Named templates (see Resources).
@@ -202,6 +203,7 @@ private:
     std::vector<SceneEntry> sceneList_;
     std::map<std::string, int> sceneIndex_;
     std::unique_ptr<Scene> active_;
+    uint64_t sceneLoads_ = 0;
     std::unique_ptr<Scene> persistent_;   // objects marked to survive loads
     GameObject* templateHolder_ = nullptr; // inactive root in persistent_ holding templates
     std::vector<PendingLoad> pendingLoads_;

@@ -12,6 +12,8 @@ std::shared_ptr<HttpRequest> Http::Get(std::string url, HttpOptions options) {
   return request;
 }
 
+void Http::Prepare() { HttpWorker::Instance(); }
+
 std::string Http::Escape(std::string_view value) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;

@@ -21,6 +21,10 @@ class Http {
   // Starts a GET request (http and https only).
   static std::shared_ptr<HttpRequest> Get(std::string url, HttpOptions options = {});
 
+  // Opens the HTTP library and starts the request thread now rather than at the first request:
+  // some 15 ms that a worker can spend while the main thread starts the window. Any thread.
+  static void Prepare();
+
   // Percent-encodes a query value: everything but letters, digits and "-_.~" becomes %XX
   // (a space too, so "+" and " " never mix up).
   static std::string Escape(std::string_view value);

@@ -1,9 +1,9 @@
 #include "engine/net/HttpTransfer.h"
 
-#include <curl/curl.h>
-
 #include <cctype>
 #include <string_view>
+
+#include "engine/net/CurlLibrary.h"
 
 static_assert(CURL_ERROR_SIZE <= 256, "curl's error buffer must fit");
 
@@ -28,37 +28,43 @@ bool IsMediaType(std::string_view value, std::string_view want) {
 HttpTransfer::HttpTransfer(std::string url, HttpOptions options) : url(std::move(url)), options(options) {}
 
 HttpTransfer::~HttpTransfer() {
-  if (curl_) curl_easy_cleanup(curl_);
+  if (curl_) curl::Load()->easy_cleanup(curl_);  // a handle was made, so the library is open
 }
 
 bool HttpTransfer::Prepare() {
-  curl_ = curl_easy_init();
+  std::string why;
+  const curl::Api* api = curl::Load(&why);
+  if (!api) {
+    Fail("no HTTP library: " + why);
+    return false;
+  }
+  curl_ = api->easy_init();
   if (!curl_) {
     Fail("cannot start a transfer");
     return false;
   }
   const auto limit = static_cast<curl_off_t>(options.maxBytes);
-  bool ok = curl_easy_setopt(curl_, CURLOPT_URL, url.c_str()) == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-  ok = ok && curl_easy_setopt(curl_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+  bool ok = api->easy_setopt(curl_, CURLOPT_URL, url.c_str()) == CURLE_OK;
+  ok = ok && api->easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+  ok = ok && api->easy_setopt(curl_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
   if (!ok) {
     Fail("unsupported address: " + url);
     return false;
   }
-  curl_easy_setopt(curl_, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl_, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
-  curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
-  curl_easy_setopt(curl_, CURLOPT_MAXFILESIZE_LARGE, limit);
-  curl_easy_setopt(curl_, CURLOPT_USERAGENT, "inchworm");
-  curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, curlError_);
-  curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &HttpTransfer::OnData);
-  curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
-  curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::OnProgress);
-  curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
-  curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
+  api->easy_setopt(curl_, CURLOPT_HTTPGET, 1L);
+  api->easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+  api->easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 1L);
+  api->easy_setopt(curl_, CURLOPT_MAXREDIRS, 5L);
+  api->easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
+  api->easy_setopt(curl_, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
+  api->easy_setopt(curl_, CURLOPT_MAXFILESIZE_LARGE, limit);
+  api->easy_setopt(curl_, CURLOPT_USERAGENT, "inchworm");
+  api->easy_setopt(curl_, CURLOPT_ERRORBUFFER, curlError_);
+  api->easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &HttpTransfer::OnData);
+  api->easy_setopt(curl_, CURLOPT_WRITEDATA, this);
+  api->easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::OnProgress);
+  api->easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
+  api->easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
   return true;
 }
 
@@ -80,9 +86,10 @@ int HttpTransfer::OnProgress(void* self, long long total, long long now, long lo
 }
 
 void HttpTransfer::Complete(int curlCode) {
+  const curl::Api* api = curl::Load();
   const auto code = static_cast<CURLcode>(curlCode);
-  curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &responseCode);
-  const std::string detail = curlError_[0] ? std::string(curlError_) : std::string(curl_easy_strerror(code));
+  api->easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &responseCode);
+  const std::string detail = curlError_[0] ? std::string(curlError_) : std::string(api->easy_strerror(code));
   if (tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
     error = "answer larger than " + std::to_string(options.maxBytes) + " bytes";
     body.clear();
@@ -99,11 +106,11 @@ void HttpTransfer::Complete(int curlCode) {
   } else if (responseCode >= 400) {
     error = "HTTP " + std::to_string(responseCode);  // the body stays: it may say why
   } else if (const char* type = nullptr; !options.mediaType.empty() &&
-             curl_easy_getinfo(curl_, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type && !IsMediaType(type, options.mediaType)) {
+             api->easy_getinfo(curl_, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type && !IsMediaType(type, options.mediaType)) {
     error = "unexpected answer type: " + std::string(type).substr(0, 100);
     body.clear();
   }
-  curl_easy_cleanup(curl_);
+  api->easy_cleanup(curl_);
   curl_ = nullptr;
   progress.store(1.0f, std::memory_order_relaxed);
   finished.store(true, std::memory_order_release);
@@ -113,7 +120,7 @@ void HttpTransfer::Fail(std::string why) {
   error = std::move(why);
   body.clear();
   if (curl_) {
-    curl_easy_cleanup(curl_);
+    curl::Load()->easy_cleanup(curl_);
     curl_ = nullptr;
   }
   progress.store(1.0f, std::memory_order_relaxed);

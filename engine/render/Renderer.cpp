@@ -23,6 +23,14 @@ Renderer::Renderer(Window& window) : window_(window) {}
 Renderer::~Renderer() = default;
 
 void Renderer::Draw() {
+    const uint64_t loads = Engine::HasCurrent() ? Engine::Current().sceneLoads() : 0;
+    if (loads != sceneLoadsSeen_) {
+        sceneLoadsSeen_ = loads;
+        if (Texture::BeginProbe(sdl())) {
+            Render();
+            Texture::EndProbe(sdl());
+        }
+    }
     Render();
     window_.Present();
 }

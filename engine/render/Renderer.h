@@ -25,7 +25,10 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    void Draw() override;  // Render, then present
+    // Render, then present. The first frame of each scene is rendered once before, making no atlas
+    // page, to drop the pages it does not draw (the map's once a level is loaded) before it makes
+    // its own, so that two scenes' pages never hold device memory at once.
+    void Draw() override;
     void Render();         // the current state into the back buffer
     // Renders the current state and writes it as a PNG; false (and one log line) on failure.
     bool SaveScreenshot(const std::string& path);
@@ -61,6 +64,7 @@ private:
     std::vector<int> indices_;
     std::vector<Rect> clips_;
     Stats stats_;
+    uint64_t sceneLoadsSeen_ = 0;
 };
 
 }  // namespace engine

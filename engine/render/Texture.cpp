@@ -18,6 +18,7 @@ std::vector<Texture*>& Live() {
 }
 
 bool g_freeAfterUpload = false;
+bool g_probing = false;
 
 }  // namespace
 
@@ -47,6 +48,10 @@ void Texture::Release() {
 }
 
 SDL_Texture* Texture::Get(SDL_Renderer* renderer) {
+    if (g_probing && source_) {
+        asked_ = true;
+        return nullptr;
+    }
     if (owner_ == renderer && device_) return device_;
     Release();
     if (!renderer || width_ == 0 || height_ == 0 || pixelsFreed_) return nullptr;
@@ -82,6 +87,29 @@ void Texture::SetFreePixelsAfterUpload(bool free) { g_freeAfterUpload = free; }
 void Texture::ReleaseAll(SDL_Renderer* renderer) {
     for (Texture* t : Live())
         if (t->owner_ == renderer) t->Release();
+}
+
+void Texture::AbandonAll(SDL_Renderer* renderer) {
+    for (Texture* t : Live()) {
+        if (t->owner_ != renderer) continue;
+        t->device_ = nullptr;
+        t->owner_ = nullptr;
+    }
+}
+
+bool Texture::BeginProbe(SDL_Renderer* renderer) {
+    g_probing = std::any_of(Live().begin(), Live().end(),
+                            [&](const Texture* t) { return t->source_ && t->device_ && t->owner_ == renderer; });
+    for (Texture* t : Live()) t->asked_ = false;
+    return g_probing;
+}
+
+void Texture::EndProbe(SDL_Renderer* renderer) {
+    g_probing = false;
+    for (Texture* t : Live()) {
+        if (t->source_ && t->device_ && t->owner_ == renderer && !t->asked_) t->Release();
+        t->asked_ = false;
+    }
 }
 
 }  // namespace engine

@@ -45,6 +45,18 @@ public:
     static void SetFreePixelsAfterUpload(bool free);
     // Drops every device copy made for a renderer that is about to go.
     static void ReleaseAll(SDL_Renderer* renderer);
+    // Forgets every device copy made for a renderer that is left to the process's end, without
+    // asking the device to free them: nothing is drawn with them again.
+    static void AbandonAll(SDL_Renderer* renderer);
+    // A scene's pages need not share device memory with the pages of the scene before it. Between
+    // BeginProbe and EndProbe, Get makes no device copy of a texture filled from a source (an atlas
+    // page, whose pixels stay packed there), returns nullptr for every such texture and notes that
+    // it was asked for; EndProbe then drops `renderer`'s copies of those nobody asked for. A frame
+    // drawn once in between learns which pages it needs before it makes any new one. BeginProbe
+    // is false, and starts none, when `renderer` has no such copy to drop.
+    static bool BeginProbe(SDL_Renderer* renderer);
+    static void EndProbe(SDL_Renderer* renderer);
+    bool OnDevice() const { return device_ != nullptr; }
 
 private:
     void Release();
@@ -54,6 +66,7 @@ private:
     bool pixelsFreed_ = false;  // or the source failed
     SDL_Renderer* owner_ = nullptr;
     SDL_Texture* device_ = nullptr;
+    bool asked_ = false;  // by Get during a probe
 };
 
 }  // namespace engine

@@ -10,7 +10,20 @@
 
 namespace engine {
 
-std::string Window::NoDisplayReason() {
+VideoHold::~VideoHold() {
+    if (held_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+VideoHold& VideoHold::operator=(VideoHold&& other) noexcept {
+    if (this != &other) {
+        if (held_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        held_ = other.held_;
+        other.held_ = false;
+    }
+    return *this;
+}
+
+std::string Window::NoDisplayReason(VideoHold* keep) {
     auto set = [](const char* name) {
         const char* v = SDL_getenv(name);
         return v && *v;
@@ -19,10 +32,11 @@ std::string Window::NoDisplayReason() {
     if (!askedForDriver && !set("DISPLAY") && !set("WAYLAND_DISPLAY"))
         return "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display (") + SDL_GetError() + ")";
+    VideoHold video(true);
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (!askedForDriver && (driver == "offscreen" || driver == "dummy"))
         return "no display (the video driver \"" + driver + "\" shows nothing)";
+    if (keep) *keep = std::move(video);
     return "";
 }
 

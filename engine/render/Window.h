@@ -24,6 +24,23 @@ struct WindowOptions {
     bool offscreen = false;          // no display needed (EGL), unless SDL_VIDEODRIVER says otherwise
 };
 
+// One hold on SDL's video subsystem, which stays initialised while any is held.
+class VideoHold {
+public:
+    VideoHold() = default;
+    ~VideoHold();
+    VideoHold(VideoHold&& other) noexcept : held_(other.held_) { other.held_ = false; }
+    VideoHold& operator=(VideoHold&& other) noexcept;
+    VideoHold(const VideoHold&) = delete;
+    VideoHold& operator=(const VideoHold&) = delete;
+    bool held() const { return held_; }
+
+private:
+    friend class Window;
+    explicit VideoHold(bool held) : held_(held) {}
+    bool held_ = false;
+};
+
 class Window : public EngineSystem {
 public:
     // Tries, in turn: an accelerated renderer, the software renderer on the window, and the
@@ -32,8 +49,10 @@ public:
     static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error = nullptr);
     // Why a visible window cannot be shown here (no display named and no video driver asked for,
     // or SDL fell back to a driver that shows nothing); empty when one can. Call before Open: SDL
-    // would otherwise quietly draw offscreen.
-    static std::string NoDisplayReason();
+    // would otherwise quietly draw offscreen. When there is a display and `keep` is given, the video
+    // subsystem stays up in it, so that Open does not connect to the display a second time (on X11
+    // the connection, its extensions and input methods cost tens of milliseconds).
+    static std::string NoDisplayReason(VideoHold* keep = nullptr);
     ~Window() override;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -9,6 +9,22 @@
 
 namespace game::art {
 
+namespace {
+
+// The sheet a sprite goes on, by the scenes that draw it: a level draws the shared sheet and its
+// zone's, the map adds its own; so no scene makes every page into a texture.
+std::string SheetOf(std::string_view name) {
+    for (std::string_view prefix : {"map_", "level_icon_", "ui_jar"})
+        if (name.starts_with(prefix)) return "map";
+    for (int z = 0; z < GameArt::kZones; ++z) {
+        const std::string key = std::string("_") + WorldArt::ZoneKey(z);
+        if (name.ends_with(key) || name.find(key + "_") != std::string_view::npos) return "zone-" + key.substr(1);
+    }
+    return "";
+}
+
+}  // namespace
+
 void GameArt::Paint(engine::AtlasBuilder& builder) {
     WormArt::Paint(builder);
     WorldArt::Paint(builder);
@@ -16,6 +32,7 @@ void GameArt::Paint(engine::AtlasBuilder& builder) {
     UiArt::Paint(builder);
     MapArt::Paint(builder);
     StoryArt::Paint(builder);
+    for (const std::string& name : builder.Names()) builder.SetSheet(name, SheetOf(name));
 }
 
 std::vector<std::string> GameArt::SpriteNames() {

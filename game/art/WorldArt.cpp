@@ -1,5 +1,6 @@
 #include "game/art/WorldArt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -378,6 +379,8 @@ void PaintFlag(Canvas& c, float raise) {
 }
 
 }  // namespace
+
+const char* WorldArt::ZoneKey(int zone) { return kZones[std::clamp(zone, 0, GameArt::kZones - 1)].key; }
 
 void WorldArt::Paint(engine::AtlasBuilder& b) {
     for (int i = 0; i < GameArt::kZones; ++i) {

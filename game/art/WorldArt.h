@@ -15,6 +15,8 @@ public:
     static constexpr int kTrashKinds = 3;
     static constexpr int kCloudKinds = 2;
     static void Paint(engine::AtlasBuilder& builder);
+    // The zone's word in its sprites' names ("meadow", ...); zone is 0 .. GameArt::kZones - 1.
+    static const char* ZoneKey(int zone);
 };
 
 }  // namespace game::art

@@ -2,6 +2,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "RenderFixture.h"
 #include "engine/render/SortingLayer.h"
@@ -105,6 +106,7 @@ public:
     BandSource(int width, int height, bool fails) : width_(width), height_(height), fails_(fails) {}
     bool ReadRows(const Band& band) const override {
         ++reads;
+        if (onRead) onRead();
         if (fails_) return false;
         const int half = height_ / 2;
         std::vector<uint8_t> red, green;
@@ -113,6 +115,7 @@ public:
         return band(0, half, red.data()) && band(half, height_ - half, green.data());
     }
     mutable int reads = 0;
+    std::function<void()> onRead;
 
 private:
     int width_, height_;
@@ -162,6 +165,60 @@ TEST_F(ScreenshotTest, TexturesFromASourceFillBandByBandAndNeverLoseTheirPixels)
     EXPECT_EQ(badSource->reads, 1);
     Texture::ReleaseAll(other->renderer());
     Texture::SetFreePixelsAfterUpload(false);
+}
+
+// A scene's first frame drops the pages that only the scene before it drew before it makes its own
+// (the two never hold device memory at once), keeps the pages both draw, and makes a dropped page
+// again from its source when a later scene draws it.
+TEST_F(ScreenshotTest, ASceneDropsThePagesOfTheSceneBeforeMakingItsOwn) {
+    struct Page {
+        const BandSource* source;
+        std::shared_ptr<Texture> texture;
+    };
+    auto page = [&](const std::string& name) {
+        auto source = std::make_unique<BandSource>(10, 20, false);
+        Page p{source.get(), nullptr};
+        Sprite s;
+        s.name = name;
+        s.texture = p.texture = sprites.AddTexture(10, 20, std::move(source));
+        s.rect = {0, 0, 10, 20};
+        s.pivot = {5, 10};
+        s.pixelsPerUnit = 10;
+        sprites.Add(s);
+        return p;
+    };
+    const Page shared = page("shared"), mapOnly = page("map"), levelOnly = page("level");
+    bool mapHeldAtLevelUpload = true;
+    const_cast<BandSource*>(levelOnly.source)->onRead = [&] { mapHeldAtLevelUpload = mapOnly.texture->OnDevice(); };
+    auto scene = [&](const char* own) {
+        return [this, own](Scene&) {
+            GameObject* c = GameObject::Create("Main Camera");
+            c->tag = "MainCamera";
+            c->AddComponent<Camera>()->orthographicSize = 5;
+            Place(sprites.Find("shared"), -3, 0);
+            Place(sprites.Find(own), 3, 0);
+        };
+    };
+    engine.RegisterScene("Map", scene("map"), 1);
+    engine.RegisterScene("Level", scene("level"), 1);
+    auto show = [&](const char* name) {
+        engine.LoadScene(name);
+        engine.Frame(1.0f / 60);
+        renderer->Draw();
+        renderer->Draw();
+    };
+    show("Map");
+    EXPECT_TRUE(mapOnly.texture->OnDevice());
+    show("Level");
+    EXPECT_FALSE(mapHeldAtLevelUpload);
+    EXPECT_FALSE(mapOnly.texture->OnDevice());
+    EXPECT_TRUE(levelOnly.texture->OnDevice());
+    show("Map");
+    EXPECT_TRUE(mapOnly.texture->OnDevice());
+    EXPECT_FALSE(levelOnly.texture->OnDevice());
+    EXPECT_EQ(shared.source->reads, 1);
+    EXPECT_EQ(mapOnly.source->reads, 2);
+    EXPECT_EQ(levelOnly.source->reads, 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <random>
 #include <set>
+#include <string>
 
 #include "game/art/GameArt.h"
 #include "game/art/Skins.h"
@@ -45,6 +46,28 @@ TEST(GameArt, EveryNamedSpriteIsPaintedWithVisiblePixels) {
         // Every sprite shows something solid, at least a small share of its box.
         EXPECT_GT(OpaquePixels(atlas, *r), r->w * r->h / 50) << name;
     }
+}
+
+// A level makes two pages into textures: the shared one and its zone's, which holds no other
+// zone's scenery and not the map's picture.
+TEST(GameArt, ALevelDrawsTheSharedPageAndItsZonesOnly) {
+    const engine::Atlas& atlas = Painted();
+    auto pageOf = [&](const char* name) { return atlas.Find(name)->page; };
+    const int shared = pageOf("worm_green_unbent");
+    for (const char* name : {"ui_heart", "ui_panel", "mole", "crane_arm", "axe_blade", "stego", "flag_waiting"})
+        EXPECT_EQ(pageOf(name), shared) << name;
+    EXPECT_NE(pageOf("map_background"), shared);
+    std::set<int> zonePages;
+    for (const char* zone : {"meadow", "canyon", "night"}) {
+        const int page = pageOf(("sky_" + std::string(zone)).c_str());
+        zonePages.insert(page);
+        for (const std::string part : {"ground_", "grass_", "trash_", "hills_", "trees_", "clouds_", "zone_icon_"}) {
+            const std::string name = part + zone + (part == "grass_" || part == "trash_" || part == "clouds_" ? "_0" : "");
+            EXPECT_EQ(pageOf(name.c_str()), page) << name;
+        }
+    }
+    EXPECT_EQ(zonePages.size(), 3u);
+    EXPECT_FALSE(zonePages.count(shared) || zonePages.count(pageOf("map_background")));
 }
 
 TEST(GameArt, NamesThatAssetsUseStayStable) {
