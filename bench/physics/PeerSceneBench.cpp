@@ -1,7 +1,9 @@
 // The peer scene of bench/PEER-SCENE.md with our engine, headless: game objects with colliders,
 // one script component doing the script phase in FixedUpdate, Engine::Frame at 1/50 s, no drawing.
-// Nothing draws headless, so sprites are plain components that hold their size. Build and first
-// frame are one figure, as the peer reports them: colliders register with physics at the first step.
+// Sprites are the engine's own renderers of a 1x1 texel texture, scaled to size as the peer scales
+// its sprites, so they do what a headless game's sprites do (join the sprite grid, hear the moves).
+// Build (from making the texture) and first frame are one figure, as the peer reports them:
+// colliders register with physics at the first step.
 // One run per process (the peer's own way); --benchmark_repetitions=N gives more.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +17,8 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 
 using namespace engine;
 using Clock = std::chrono::steady_clock;
@@ -23,10 +27,29 @@ namespace {
 
 constexpr int kGroundLayer = 8, kWormLayer = 9, kHazardLayer = 10;
 
-class Sprite : public Component {
-public:
-    Vector2 size{1, 1};
-};
+// One texel, one world unit.
+std::shared_ptr<const Sprite> UnitSprite() {
+    auto s = std::make_shared<Sprite>();
+    s->name = "unit";
+    s->texture = std::make_shared<Texture>(1, 1, std::vector<uint8_t>{255, 255, 255, 255});
+    s->rect = {0, 0, 1, 1};
+    s->pivot = {0.5f, 0.5f};
+    s->pixelsPerUnit = 1;
+    return s;
+}
+
+void AddSprite(GameObject* o, const std::shared_ptr<const Sprite>& sprite) {
+    o->AddComponent<SpriteRenderer>()->SetSprite(sprite);
+}
+
+// A child that carries a sprite scaled to `size`, as the peer's Sprite nodes are.
+void AddSizedSprite(GameObject* parent, Vector3 at, Vector2 size, const std::shared_ptr<const Sprite>& sprite) {
+    GameObject* o = GameObject::Create("Sprite", parent);
+    o->transform().SetPosition(at);
+    o->transform().SetLocalScale({size.x, size.y, 1});
+    o->layer = parent ? parent->layer : 0;
+    AddSprite(o, sprite);
+}
 
 // On the worm's body object: it hears the contacts of both pose colliders.
 class WormCounter : public Component {
@@ -94,6 +117,7 @@ void BM_PeerScene(benchmark::State& state) {
     for (auto _ : state) {
         Engine engine;
         const auto buildStart = Clock::now();
+        const std::shared_ptr<const Sprite> unit = UnitSprite();
         Physics2D::IgnoreLayerCollision(kGroundLayer, kGroundLayer);
         Physics2D::IgnoreLayerCollision(kGroundLayer, kHazardLayer);
         Physics2D::IgnoreLayerCollision(kHazardLayer, kHazardLayer);
@@ -103,11 +127,11 @@ void BM_PeerScene(benchmark::State& state) {
             for (int c = 0; c < peer::kColumns; ++c) {
                 GameObject* box = Make("Box", groundRoot, {c - 4.5f, -0.5f - row, 0}, kGroundLayer);
                 box->AddComponent<BoxCollider2D>();
-                box->AddComponent<Sprite>();
+                AddSprite(box, unit);
             }
         GameObject* grassRoot = GameObject::Create("Grass");
         for (int c = 0; c < peer::kColumns; ++c)
-            Make("Grass", grassRoot, {c - 4.5f, 0.125f, 0}, 0)->AddComponent<Sprite>()->size = {1, 0.25f};
+            AddSizedSprite(grassRoot, {c - 4.5f, 0.125f, 0}, {1, 0.25f}, unit);
 
         GameObject* level = GameObject::Create("Level");
         auto* script = level->AddComponent<PeerScript>();
@@ -119,13 +143,13 @@ void BM_PeerScene(benchmark::State& state) {
             auto* box = blade->AddComponent<BoxCollider2D>();
             box->SetSize({0.2f, 1.4f});
             box->SetTrigger(true);
-            Make("Sprite", blade, blade->transform().position(), kHazardLayer)->AddComponent<Sprite>()->size = {0.2f, 1.4f};
+            AddSizedSprite(blade, blade->transform().position(), {0.2f, 1.4f}, unit);
             script->blades.push_back(&blade->transform());
         }
 
         GameObject* worm = Make("Worm", nullptr, {peer::WormX(0), peer::kWormY, 0}, kWormLayer);
         worm->AddComponent<Rigidbody2D>()->SetKinematic(true);
-        worm->AddComponent<Sprite>()->size = {1.0f, 0.4f};
+        AddSizedSprite(worm, {peer::WormX(0), peer::kWormY + 0.2f, 0}, {1.0f, 0.4f}, unit);
         script->counter = worm->AddComponent<WormCounter>();
         const Vector2 sizes[2] = {{1.0f, 0.4f}, {1.5f, 0.3f}};
         const float centres[2] = {0.20f, 0.15f};
@@ -138,7 +162,10 @@ void BM_PeerScene(benchmark::State& state) {
             script->poses[p] = pose;
         }
         script->worm = &worm->transform();
-        script->camera = &Make("Camera", nullptr, {peer::WormX(0), 2.0f, 0}, 0)->transform();
+        GameObject* camera = Make("Camera", nullptr, {peer::WormX(0), 2.0f, 0}, 0);
+        camera->tag = "MainCamera";
+        camera->AddComponent<Camera>();  // the current camera, as the peer's
+        script->camera = &camera->transform();
         std::vector<double> frameUs(peer::kFrames);
         double buildMs = 0;
         auto last = Clock::now();
@@ -177,25 +204,27 @@ void BM_PeerScene(benchmark::State& state) {
 }
 BENCHMARK(BM_PeerScene)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The same number of objects and components with no physics at all, moved the same way: what the
-// core's frame costs by itself.
+// The same number of objects and components with no physics and no sprites, moved the same way:
+// what the core's frame costs by itself.
+class Plain : public Component {};
+
 void BM_PeerSceneCoreOnly(benchmark::State& state) {
     for (auto _ : state) {
         Engine engine;
         GameObject* root = GameObject::Create("Ground");
         for (int i = 0; i < 2 * peer::kColumns; ++i) {
             GameObject* o = GameObject::Create("Box", root);
-            o->AddComponent<Sprite>();
-            o->AddComponent<Sprite>();
+            o->AddComponent<Plain>();
+            o->AddComponent<Plain>();
         }
-        for (int c = 0; c < peer::kColumns; ++c) GameObject::Create("Grass", root)->AddComponent<Sprite>();
+        for (int c = 0; c < peer::kColumns; ++c) GameObject::Create("Grass", root)->AddComponent<Plain>();
         std::vector<Transform*> blades;
         for (int i = 0; i < peer::kHazards; ++i) {
             GameObject* pivot = GameObject::Create("Hazard", root);
             GameObject* blade = GameObject::Create("Blade", pivot);
-            blade->AddComponent<Sprite>();
-            blade->AddComponent<Sprite>();
-            GameObject::Create("Sprite", blade)->AddComponent<Sprite>();
+            blade->AddComponent<Plain>();
+            blade->AddComponent<Plain>();
+            GameObject::Create("Sprite", blade)->AddComponent<Plain>();
             blades.push_back(&blade->transform());
         }
         const auto start = Clock::now();

@@ -4,6 +4,8 @@
 #include <array>
 #include <bit>
 #include <cassert>
+#include <cmath>
+#include <cstdint>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -14,6 +16,24 @@ namespace {
 std::array<TransformListener*, 8>& Listeners() {
     static std::array<TransformListener*, 8> listeners{};
     return listeners;
+}
+
+// Cosine and sine of an angle in radians, kept for the last angle asked: most transforms turn by
+// none, and hazards posed together share their angle, so the pair is nearly always at hand. The
+// angle is matched bit for bit, so -0 and NaNs get their own results.
+void CosSin(float rad, float& cosine, float& sine) {
+    struct Last {
+        uint32_t bits = 0;  // of +0
+        float cosine = 1, sine = 0;
+    };
+    static thread_local Last last;
+    if (const auto bits = std::bit_cast<uint32_t>(rad); bits != last.bits) {
+        last.bits = bits;
+        last.cosine = std::cos(rad);
+        last.sine = std::sin(rad);
+    }
+    cosine = last.cosine;
+    sine = last.sine;
 }
 
 }  // namespace
@@ -60,8 +80,8 @@ void Transform::Changed(const Transform* turnedAbout) {
 }
 
 const Transform::World& Transform::Recompute() const {
-    const float rad = localRotation_ * Mathf::Deg2Rad;
-    const float cs = std::cos(rad), sn = std::sin(rad);
+    float cs, sn;
+    CosSin(localRotation_ * Mathf::Deg2Rad, cs, sn);
     const float la = cs * localScale_.x, lb = -sn * localScale_.y;
     const float lc = sn * localScale_.x, ld = cs * localScale_.y;
     World w;
@@ -123,16 +143,9 @@ void Transform::SetPosition(Vector3 p) {
 }
 
 
-void Transform::RotationCosSin(float& cosine, float& sine) const {
-    const World& w = world();
-    if (!w.trig) {
-        const float rad = w.rotation * Mathf::Deg2Rad;
-        world_.cosR = std::cos(rad);
-        world_.sinR = std::sin(rad);
-        world_.trig = true;
-    }
-    cosine = world_.cosR;
-    sine = world_.sinR;
+void Transform::Trig() const {
+    CosSin(world_.rotation * Mathf::Deg2Rad, world_.cosR, world_.sinR);
+    world_.trig = true;
 }
 
 void Transform::SetRotation(float degrees) {

@@ -50,7 +50,21 @@ public:
     void SetPosition(Vector3 p);
     float rotation() const { return world().rotation; }  // world, degrees
     // Cosine and sine of the world rotation, as std::cos and std::sin give them (kept with the pose).
-    void RotationCosSin(float& cosine, float& sine) const;
+    void RotationCosSin(float& cosine, float& sine) const {
+        const World& w = world();
+        if (!w.trig) Trig();
+        cosine = w.cosR;
+        sine = w.sinR;
+    }
+    // What a 2D body needs of the world pose, read in one go: origin, RotationCosSin, axis scales.
+    struct Pose2D {
+        float x, y, cosine, sine, sx, sy;
+    };
+    Pose2D pose2D() const {
+        const World& w = world();
+        if (!w.trig) Trig();
+        return {w.tx, w.ty, w.cosR, w.sinR, w.sx, w.sy};
+    }
     void SetRotation(float degrees);
     Vector3 lossyScale() const {
         const World& w = world();
@@ -97,6 +111,7 @@ private:
     // Clean poses are read inline; only a changed one is recomputed.
     const World& world() const { return dirty_ ? Recompute() : world_; }
     const World& Recompute() const;
+    void Trig() const;  // fills cosR and sinR of a current pose
     void Changed(const Transform* turnedAbout = nullptr);  // nullptr: moved, not only turned
 
     GameObject* owner_;

@@ -175,11 +175,11 @@ void PhysicsWorld::SyncPose(Rigidbody2D& rb) {
 // ---- building -------------------------------------------------------------------------------
 
 PhysicsWorld::Pose PhysicsWorld::PoseOf(const Transform& t) {
-    const Vector3 p = t.position();
-    const Vector3 s = t.lossyScale();
+    const Transform::Pose2D p = t.pose2D();
     b2Rot q;
-    t.RotationCosSin(q.c, q.s);
-    return {b2Transform(b2Vec2(p.x, p.y), q), {s.x, s.y}};
+    q.c = p.cosine;
+    q.s = p.sine;
+    return {b2Transform(b2Vec2(p.x, p.y), q), {p.sx, p.sy}};
 }
 
 uint64_t PhysicsWorld::KeyOf(const Collider2D& a, const Collider2D& b) {
@@ -316,9 +316,12 @@ void PhysicsWorld::ClearCollider(Collider2D& c) {
     c.built_ = false;
     Watch(c.transform(), nullptr, &c, false);
     // Ending the overlaps may call back into game code only later, at delivery; here it only counts.
-    const std::vector<int> parts = std::move(c.parts_);
-    c.parts_.clear();
+    // The list's room goes back to the collider: a worm's pose colliders come and go all game.
+    std::vector<int> parts;
+    parts.swap(c.parts_);
     for (int part : parts) overlaps_.Remove(part);
+    parts.clear();
+    if (c.parts_.empty()) c.parts_.swap(parts);
     c.body_ = nullptr;
 }
 
@@ -421,15 +424,18 @@ void PhysicsWorld::PrefetchPending(const std::vector<Ref<Collider2D>>& pending, 
 void PhysicsWorld::FixedStep(float dt) {
     // 1. Build what was enabled since the last step, bodies first so that colliders find them.
     building_ = true;
-    for (auto pending = std::move(pendingBodies_); const auto& r : pending)
+    // The lists are swapped with ones kept for their room: a worm's pose colliders wait here all game.
+    std::vector<Ref<Rigidbody2D>>& bodies = buildingBodies_;
+    bodies.swap(pendingBodies_);
+    for (const auto& r : bodies)
         if (Rigidbody2D* rb = r.get(); rb && rb->pending_) {
             rb->pending_ = false;
             BuildBody(*rb);
         }
-    pendingBodies_.clear();
+    bodies.clear();
     while (!pendingColliders_.empty()) {
-        auto pending = std::move(pendingColliders_);
-        pendingColliders_.clear();
+        std::vector<Ref<Collider2D>>& pending = buildingColliders_;
+        pending.swap(pendingColliders_);
         for (size_t i = 0; i < pending.size(); ++i) {
             PrefetchPending(pending, i);
             if (Collider2D* c = pending[i].get(); c && c->pending_) {
@@ -437,6 +443,7 @@ void PhysicsWorld::FixedStep(float dt) {
                 BuildCollider(*c);
             }
         }
+        pending.clear();
     }
     building_ = false;
 
@@ -449,13 +456,15 @@ void PhysicsWorld::FixedStep(float dt) {
     // kinematic one, Box2D has nothing to move and no contact to make (triggers are ours), so the
     // step is skipped unless fixtures were made, moved or refiltered: only a step clears the
     // broad-phase's buffer of moved proxies, which every destroyed fixture searches.
-    if (boxChanged_ || AnyBodyMoves()) {
+    const bool moves = AnyBodyMoves();
+    if (boxChanged_ || moves) {
         world_.Step(dt, 8, 3);
         boxChanged_ = false;
     }
 
-    // 4. Bodies that Box2D moved write their pose back.
-    WriteBack();
+    // 4. Bodies that Box2D moved write their pose back: with none dynamic and none kinematic with a
+    // velocity, every body is where its transform says.
+    if (moves) WriteBack();
 
     // 5. Trigger overlaps at the new poses.
     overlaps_.Update();
@@ -507,7 +516,8 @@ void PhysicsWorld::PushBody(Rigidbody2D& rb) {
 }
 
 bool PhysicsWorld::PushCollider(Collider2D& c) {
-    const Pose p = PoseOf(c.transform());
+    const Transform& t = c.transform();
+    const Pose p = PoseOf(t);
     if (p.scale.x != c.builtScale_.x || p.scale.y != c.builtScale_.y) {
         std::vector<ColliderShape> shapes;
         c.BuildShapes(p.scale, shapes);
@@ -523,11 +533,11 @@ bool PhysicsWorld::PushCollider(Collider2D& c) {
         }
         return true;
     }
+    // A collider on its body's own object sits at the body's origin for good.
+    const bool onBody = c.body_ && &c.body_->transform() == &t;
     b2Transform rel = p.xf;
-    if (c.body_)
-        rel = &c.body_->transform() == &c.transform() ? b2Transform(b2Vec2_zero, b2Rot(0))
-                                                       : b2MulT(PoseOf(c.body_->transform()).xf, p.xf);
-    if (!SameXf(rel, c.rel_)) {
+    if (c.body_ && !onBody) rel = b2MulT(PoseOf(c.body_->transform()).xf, p.xf);
+    if (!onBody && !SameXf(rel, c.rel_)) {
         c.rel_ = rel;
         if (!c.fixtures_.empty()) {
             std::vector<ColliderShape> shapes;
@@ -667,13 +677,15 @@ void PhysicsWorld::Dispatch(Event& e) {
 void PhysicsWorld::Send(Collider2D& self, Collider2D& other, const Event& e, bool sideA) {
     const Ref<Collider2D> otherRef(&other);
     GameObject* objects[2] = {self.gameObject(), (sideA ? e.ownerA : e.ownerB).get()};
-    std::vector<Ref<Component>> targets;
+    // The components are taken before any is told (a callback may add or destroy some), onto a
+    // stack shared with the deliveries that callbacks start, so a delivery allocates nothing.
+    const size_t base = targets_.size();
     for (GameObject* o : objects) {
         if (!o || !o->activeInHierarchy()) continue;
-        targets.clear();
-        for (const auto& comp : o->components()) targets.emplace_back(comp.get());
-        for (const auto& r : targets) {
-            Component* c = r.get();
+        for (const auto& comp : o->components()) targets_.emplace_back(comp.get());
+        const size_t end = targets_.size();
+        for (size_t i = base; i < end; ++i) {
+            Component* c = targets_[i].get();
             Collider2D* oth = otherRef.get();
             if (!c || !oth) continue;
             switch (e.kind) {
@@ -690,6 +702,7 @@ void PhysicsWorld::Send(Collider2D& self, Collider2D& other, const Event& e, boo
             }
             }
         }
+        targets_.resize(base);
     }
 }
 

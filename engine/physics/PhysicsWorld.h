@@ -14,6 +14,7 @@
 // collider are delivered as it goes, while the other side can still be told which collider left.
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -146,8 +147,8 @@ private:
     bool building_ = false;        // transform notices during a build are ignored
     Transform* writingBack_ = nullptr;
 
-    std::vector<Ref<Rigidbody2D>> pendingBodies_;
-    std::vector<Ref<Collider2D>> pendingColliders_;
+    std::vector<Ref<Rigidbody2D>> pendingBodies_, buildingBodies_;
+    std::vector<Ref<Collider2D>> pendingColliders_, buildingColliders_;
     std::vector<Rigidbody2D*> movers_;  // built bodies that Box2D may move (not static)
     bool boxChanged_ = false;  // Box2D fixtures were made, moved or refiltered since its last step
     std::vector<Rigidbody2D*> massDirty_;
@@ -159,8 +160,10 @@ private:
     std::vector<int32_t> pushing_;
     std::vector<Collider2D*> remake_;
     std::vector<ColliderShape> shapes_;  // BuildCollider's, kept for its capacity
-    std::unordered_map<uint64_t, PairState> pairs_;
+    std::pmr::unsynchronized_pool_resource pairNodes_;  // contact pairs come and go: nodes are recycled
+    std::pmr::unordered_map<uint64_t, PairState> pairs_{&pairNodes_};
     std::vector<Event> events_;
+    std::vector<Ref<Component>> targets_;  // Send's, a stack over nested deliveries
     size_t delivering_ = 0;  // nesting depth of Deliver
 };
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include <box2d/b2_collision.h>
 
 namespace engine {
@@ -29,13 +33,7 @@ bool Apart(const b2AABB& a, const b2AABB& b) {
 
 // Box2D's own polygon bounds, arithmetic for arithmetic (parts have no skin), without the call
 // into the library for every moved part.
-b2AABB BoxOf(const ColliderShape& s, const b2Transform& xf) {
-    b2AABB box;
-    if (s.circle) {
-        s.circleShape.ComputeAABB(&box, xf, 0);
-        return box;
-    }
-    const b2PolygonShape& poly = s.polygon;
+void PolygonBox(const b2PolygonShape& poly, const b2Transform& xf, b2AABB& box) {
     b2Vec2 lower = b2Mul(xf, poly.m_vertices[0]);
     b2Vec2 upper = lower;
     for (int32 i = 1; i < poly.m_count; ++i) {
@@ -45,7 +43,35 @@ b2AABB BoxOf(const ColliderShape& s, const b2Transform& xf) {
     }
     box.lowerBound = lower;
     box.upperBound = upper;
-    return box;
+}
+
+// Written straight into the part: a box handed back through registers waits on its own store.
+inline void BoxOf(const ColliderShape& s, const b2Transform& xf, b2AABB& box) {
+    if (s.circle) {
+        s.circleShape.ComputeAABB(&box, xf, 0);
+        return;
+    }
+#if defined(__SSE__)
+    // A box (four corners, nearly every part) with its corners moved at once: lane for lane the
+    // same products and sums as b2Mul, and the same b2Min / b2Max folds in the same corner order
+    // (MINPS and MAXPS pick as `a < b ? a : b` and `a > b ? a : b` do, zeros and NaNs included).
+    if (s.polygon.m_count == 4) {
+        const b2Vec2* v = s.polygon.m_vertices;
+        const __m128 v01 = _mm_loadu_ps(&v[0].x), v23 = _mm_loadu_ps(&v[2].x);  // x0 y0 x1 y1, x2 y2 x3 y3
+        const __m128 xs = _mm_shuffle_ps(v01, v23, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 ys = _mm_shuffle_ps(v01, v23, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 c = _mm_set1_ps(xf.q.c), sn = _mm_set1_ps(xf.q.s);
+        const __m128 wx = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(c, xs), _mm_mul_ps(sn, ys)), _mm_set1_ps(xf.p.x));
+        const __m128 wy = _mm_add_ps(_mm_add_ps(_mm_mul_ps(sn, xs), _mm_mul_ps(c, ys)), _mm_set1_ps(xf.p.y));
+        const __m128 w01 = _mm_unpacklo_ps(wx, wy), w23 = _mm_unpackhi_ps(wx, wy);  // corners as x y pairs
+        const __m128 w1 = _mm_movehl_ps(w01, w01), w3 = _mm_movehl_ps(w23, w23);
+        const __m128 lower = _mm_min_ps(_mm_min_ps(_mm_min_ps(w01, w1), w23), w3);
+        const __m128 upper = _mm_max_ps(_mm_max_ps(_mm_max_ps(w01, w1), w23), w3);
+        _mm_storeu_ps(&box.lowerBound.x, _mm_movelh_ps(lower, upper));
+        return;
+    }
+#endif
+    PolygonBox(s.polygon, xf, box);
 }
 
 // Grid cells for parts without a body: a ground box's fat box lies in one or two of them.
@@ -108,7 +134,7 @@ int TriggerOverlaps::Add(Collider2D& c, const ColliderShape& shape, const b2Tran
     p.shape.polygon.m_radius = 0;
     p.xf = xf;
     p.attached = attached;
-    p.box = BoxOf(p.shape, xf);
+    BoxOf(p.shape, xf, p.box);
     p.fat = Fatten(p.box);
     if (!attached) {
         const uint32_t bit = 1u << listener_.LayerOf(c);
@@ -140,10 +166,9 @@ void TriggerOverlaps::Reshape(int id, const ColliderShape& shape) {
 void TriggerOverlaps::Refit(int id) {
     MarkMoved(id);
     Part& p = parts_[static_cast<size_t>(id)];
-    const b2AABB box = BoxOf(p.shape, p.xf);
-    p.box = box;
-    if (p.fat.Contains(box)) return;
-    p.fat = Fatten(box);
+    BoxOf(p.shape, p.xf, p.box);
+    if (p.fat.Contains(p.box)) return;
+    p.fat = Fatten(p.box);
     if (p.attached) {
         attachedTree_.MoveProxy(p.proxy, p.fat, b2Vec2_zero);
     } else {
@@ -164,8 +189,10 @@ void TriggerOverlaps::Remove(int id) {
     // so removing many parts between steps (after a refilter) costs no search per part.
     p.queued = false;
     p.moved = false;
-    // Unhook the part before telling, so that a listener removing more parts meets a clean table.
+    // Unhook the part before telling, so that a listener removing more parts meets a clean table
+    // (and a list of its own: the one kept for its room is taken while this one is told).
     std::vector<Pair> ended;
+    ended.swap(ended_);
     for (size_t i = 0; i < pairs_.size();) {
         if (pairs_[i].a == id || pairs_[i].b == id) {
             if (pairs_[i].touching) ended.push_back(pairs_[i]);
@@ -182,6 +209,8 @@ void TriggerOverlaps::Remove(int id) {
         const int other = e.a == id ? e.b : e.a;
         listener_.OverlapChanged(*c, *parts_[static_cast<size_t>(other)].collider, false);
     }
+    ended.clear();
+    if (ended_.capacity() < ended.capacity()) ended_.swap(ended);
 }
 
 void TriggerOverlaps::MarkMoved(int id) {
@@ -298,12 +327,10 @@ void TriggerOverlaps::Update() {
     for (int id : queue_) parts_[static_cast<size_t>(id)].queued = false;
     queue_.clear();
 
-    // Changes are gathered first: listeners may remove parts while they are told.
-    struct Change {
-        Collider2D *a, *b;
-        bool begin;
-    };
+    // Changes are gathered first: listeners may remove parts while they are told. The list keeps
+    // its room from step to step.
     std::vector<Change> changes;
+    changes.swap(changes_);
     for (size_t i = 0; i < pairs_.size();) {
         Pair& pr = pairs_[i];
         const Part& a = parts_[static_cast<size_t>(pr.a)];
@@ -328,6 +355,8 @@ void TriggerOverlaps::Update() {
     for (int id : moved_) parts_[static_cast<size_t>(id)].moved = false;
     moved_.clear();
     for (const Change& c : changes) listener_.OverlapChanged(*c.a, *c.b, c.begin);
+    changes.clear();
+    if (changes_.capacity() < changes.capacity()) changes_.swap(changes);
 }
 
 void TriggerOverlaps::Refilter() {

@@ -8,6 +8,7 @@
 // pairs whose parts moved are tested exactly (no skin: polygon radius zero). Parts without a
 // body never pair with each other, so the static ground costs nothing once it is in.
 #include <cstdint>
+#include <memory_resource>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -65,6 +66,10 @@ private:
         bool touching = false;
     };
     struct QueryContext;
+    struct Change {
+        Collider2D *a, *b;
+        bool begin;
+    };
 
     static uint64_t Key(int a, int b);
     void Refit(int part);
@@ -95,7 +100,11 @@ private:
     std::vector<int> queue_;  // parts to pair
     std::vector<int> moved_;  // parts whose pose changed since the last Update
     std::vector<Pair> pairs_;
-    std::unordered_set<uint64_t> pairKeys_;
+    // Pairs come and go all game: their keys' nodes are recycled, not allocated anew.
+    std::pmr::unsynchronized_pool_resource keyNodes_;
+    std::pmr::unordered_set<uint64_t> pairKeys_{&keyNodes_};
+    std::vector<Change> changes_;  // Update's, kept for its room
+    std::vector<Pair> ended_;      // Remove's, likewise
 };
 
 }  // namespace engine

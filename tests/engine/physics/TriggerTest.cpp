@@ -106,6 +106,23 @@ TEST(Trigger, FirstCallbackDeactivatingTheColliderDropsTheSecond) {
     EXPECT_EQ(Step(e).size(), 4u);  // back inside both: both meet it again
 }
 
+TEST(Trigger, ExitsDeliveredInsideACallbackLeaveTheRestOfTheObjectToldToo) {
+    // On meeting the flag, the worm's first listener destroys a crate lying on two belts: the
+    // crate's exits are delivered to both belts inside the callback, and the worm's second
+    // listener still hears of the flag after them.
+    Engine e;
+    for (const char* belt : {"belt1", "belt2"}) Box(belt, 10, 0, {2, 2}, true, &kKinematic)->AddComponent<ContactLog>();
+    GameObject* crate = Box("crate", 10, 0, {0.5f, 0.5f}, false, &kKinematic);
+    GameObject* worm = Box("worm", 0, 0, {0.5f, 0.5f}, true, &kKinematic);
+    worm->AddComponent<ContactLog>();
+    Box("flag", 5, 0, {2, 2}, true, nullptr);
+    EXPECT_EQ(Step(e).size(), 10u);  // the crate meets both belts, and they meet each other
+    worm->GetComponent<ContactLog>()->onEnter = [&](Collider2D*) { DestroyImmediate(crate); };
+    worm->transform().SetPosition({5, 0, 0});
+    EXPECT_EQ(Step(e), (Log{"enter worm flag", "exit belt1 crate", "exit belt1 crate", "exit belt2 crate",
+                            "exit belt2 crate", "enter worm flag", "enter flag worm"}));
+}
+
 TEST(Trigger, PoseSwapOnBeltExitsOldColliderThenEntersNew) {
     Engine e;
     Box("belt", 0, 0, {4, 0.2f}, true, nullptr);
@@ -161,6 +178,28 @@ TEST(Trigger, ColliderFollowsLossyScale) {
     parent->transform().SetLocalScale({3, 1, 1});  // the zone now reaches x = 1.5
     EXPECT_EQ(Step(e), (Log{"enter zone probe", "enter probe zone"}));
     (void)zone;
+}
+
+TEST(Trigger, TurnedBladeMeetsWhatItsFarthestCornerReaches) {
+    // A swinging blade's bounds come from its four turned corners: at every angle and on every
+    // side, a post 0.005 inside the farthest corner's reach is met and one 0.005 beyond it is not.
+    struct Side {
+        float dx, dy;
+    };
+    for (float degrees : {30.0f, 60.0f, -45.0f, 120.0f, 200.0f})
+        for (Side side : {Side{1, 0}, Side{-1, 0}, Side{0, 1}, Side{0, -1}})
+            for (float gap : {-0.005f, 0.005f}) {
+                Engine e;
+                GameObject* blade = Box("blade", 0, 0, {0.2f, 1.4f}, true, &kKinematic);
+                blade->transform().SetRotation(degrees);
+                const float rad = degrees * Mathf::Deg2Rad, c = std::fabs(std::cos(rad)), s = std::fabs(std::sin(rad));
+                const float reach = side.dx != 0 ? 0.1f * c + 0.7f * s : 0.1f * s + 0.7f * c;
+                // A post long along the side it faces, so the corner lands on its face.
+                const float at = reach + gap + 0.5f;
+                Box("post", side.dx * at, side.dy * at, side.dx != 0 ? Vector2{1, 4} : Vector2{4, 1}, false, nullptr);
+                EXPECT_EQ(Step(e).empty(), gap > 0) << degrees << " degrees, side " << side.dx << "," << side.dy << ", gap "
+                                                    << gap;
+            }
 }
 
 TEST(Trigger, ObjectMovedThenDestroyedBeforeTheStepIsForgotten) {
