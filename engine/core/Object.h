@@ -36,8 +36,8 @@ public:
     static void* operator new(std::size_t size) { return BlockPool::AllocateObject(size); }
     static void operator delete(void* p, std::size_t size) noexcept { BlockPool::FreeObject(p, size); }
     static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
-        ::operator delete(p, size, align);
+    static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept {
+        ::operator delete(p, align);  // the sized form needs -fsized-deallocation under clang
     }
 
 private:
