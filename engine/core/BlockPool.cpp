@@ -2,20 +2,22 @@
 
 #include <new>
 
-namespace engine {
-namespace {
-
+// Sanitizer builds keep objects on the general heap, whose checks of freed memory a pool would hide.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
+#define INCHWORM_OBJECT_POOL 0
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
+#define INCHWORM_OBJECT_POOL 0
 #endif
-#else
-constexpr bool kPooled = true;
 #endif
+#ifndef INCHWORM_OBJECT_POOL
+#define INCHWORM_OBJECT_POOL 1
+#endif
+
+namespace engine {
+
+#if INCHWORM_OBJECT_POOL
+namespace {
 
 // Never destroyed: objects may still be freed while other statics are torn down at exit.
 BlockPool& ObjectPool() {
@@ -24,6 +26,7 @@ BlockPool& ObjectPool() {
 }
 
 }  // namespace
+#endif
 
 BlockPool::~BlockPool() {
     for (void* slab : slabs_) ::operator delete(slab);
@@ -60,13 +63,20 @@ void BlockPool::Free(void* p, std::size_t size) noexcept {
 }
 
 void* BlockPool::AllocateObject(std::size_t size) {
-    if constexpr (kPooled) return ObjectPool().Allocate(size);
-    else return ::operator new(size);
+#if INCHWORM_OBJECT_POOL
+    return ObjectPool().Allocate(size);
+#else
+    return ::operator new(size);
+#endif
 }
 
 void BlockPool::FreeObject(void* p, std::size_t size) noexcept {
-    if constexpr (kPooled) ObjectPool().Free(p, size);
-    else ::operator delete(p);
+#if INCHWORM_OBJECT_POOL
+    ObjectPool().Free(p, size);
+#else
+    (void)size;
+    ::operator delete(p);
+#endif
 }
 
 }  // namespace engine
