@@ -172,8 +172,9 @@ PlayerPrefs::OpenResult PlayerPrefs::TryOpen(std::string& reason) {
     }
 
     // Read-only checks come before the switch to the write-ahead log, which rewrites the header:
-    // a file that is not ours must be kept exactly as found.
-    rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", -1, &stmt, nullptr);
+    // a file that is not ours must be kept exactly as found. Names match without case, as SQLite
+    // resolves them, so a "PREFS" table of another shape is caught here and not after the switch.
+    rc = sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'prefs' COLLATE NOCASE", -1, &stmt, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
     const bool hasTable = rc == SQLITE_ROW;
     sqlite3_finalize(stmt);
