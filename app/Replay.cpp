@@ -117,7 +117,8 @@ std::variant<Replay, std::string> Replay::Parse(const std::string& text, const s
             if (w.size() != 3 || !ParseNumber(w[1], count) || !ParseNumber(w[2], dt) || !(dt >= kMinFrameSeconds) ||
                 dt > kMaxFrameSeconds)
                 return fail("frames: expected a count and a frame length in seconds [0.0001..1]");
-            if (r.frameTimes.size() + count > kMaxFrames) return fail("too many frames");
+            // Subtracting keeps a count near the top of size_t from wrapping past the bound.
+            if (count > kMaxFrames - r.frameTimes.size()) return fail("too many frames");
             r.frameTimes.insert(r.frameTimes.end(), count, dt);
         } else if (what == "levelhash") {
             if (w.size() != 2 || w[1].size() != 16 || w[1].find_first_not_of("0123456789abcdef") != std::string::npos)
