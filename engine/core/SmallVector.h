@@ -3,6 +3,7 @@
 // or two components each, and colliders with one part each: with their lists inline, building and
 // tearing them down makes no heap call per object. Elements keep their order (destroyed first to
 // last, as std::vector does). It points into itself, so it neither copies nor moves.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -59,7 +60,8 @@ public:
 private:
     T* Inline() { return std::launder(reinterpret_cast<T*>(inline_)); }
     void Grow() {
-        const std::size_t capacity = 2 * static_cast<std::size_t>(capacity_);
+        // At least one more than held, in a form the compiler's bounds checks can follow.
+        const std::size_t capacity = std::max(2 * static_cast<std::size_t>(capacity_), static_cast<std::size_t>(size_) + 1);
         T* grown = static_cast<T*>(::operator new(capacity * sizeof(T)));
         for (std::size_t i = 0; i < size_; ++i) {
             ::new (static_cast<void*>(grown + i)) T(std::move(data_[i]));
