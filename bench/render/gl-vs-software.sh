@@ -10,7 +10,9 @@
 #   bash bench/render/gl-vs-software.sh [GAME] [RUNS]    (default build/rel/app/inchworm, 5 runs)
 # Under X: xvfb-run -s "-screen 0 1280x720x24" bash bench/render/gl-vs-software.sh (and with
 # FULLSCREEN=1 on a 1920x1080x24 screen for the desktop-fullscreen size); without DISPLAY the
-# offscreen driver draws. Pin it: taskset -c 0-2 bash bench/render/gl-vs-software.sh.
+# offscreen driver draws. Pin it: taskset -c 0-2 bash bench/render/gl-vs-software.sh. Xvfb has no
+# window manager, so a fullscreen GL window keeps its 1280x720 drawable there (SDL's software
+# renderer does fill the screen): at FULLSCREEN=1 only the software figures are of 1920x1080.
 # Needs xvfb (xvfb-run) for the X runs, /usr/bin/time for the peaks.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
