@@ -108,7 +108,7 @@ public:
             {"position", Property::Position}, {"rotation", Property::Rotation}, {"scale", Property::Scale},
             {"active", Property::Active}, {"sprite", Property::Sprite}};
         auto p = kProperties.find(prop);
-        if (p == kProperties.end()) Fail(propField, "expected one of position, rotation, scale, active, sprite; found \"" + prop + "\"");
+        if (p == kProperties.end()) Fail(propField, "expected one of position, rotation, scale, active, sprite; found \"" + JsonKeyShown(prop) + "\"");
         t.property = p->second;
         const std::string keysField = Join(field, "keys");
         const Json& keys = Array(Member(j, field, "keys"), keysField, 1, AnimationLibrary::kMaxKeys);
@@ -186,7 +186,7 @@ public:
             set->kind = Kind::Animator;
             OnlyKeys(root, "", {"version", "kind", "states", "entry"});
         } else {
-            Fail("kind", "expected \"armature\" or \"animator\", found \"" + kind + "\"");
+            Fail("kind", "expected \"armature\" or \"animator\", found \"" + JsonKeyShown(kind) + "\"");
         }
         const char* listKey = set->kind == Kind::Armature ? "animations" : "states";
         const Json& list = Array(Member(root, "", listKey), listKey, 1, AnimationLibrary::kMaxClips);
@@ -200,7 +200,7 @@ public:
         if (auto it = root.find("entry"); it != root.end()) {
             const std::string entry = Text(*it, "entry", false);
             set->entry = set->IndexOf(entry);
-            if (set->entry < 0) Fail("entry", "expected the name of a state; found \"" + entry + "\"");
+            if (set->entry < 0) Fail("entry", "expected the name of a state; found \"" + JsonKeyShown(entry) + "\"");
         }
         return set;
     }

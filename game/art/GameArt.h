@@ -15,7 +15,7 @@ namespace game::art {
 class GameArt {
 public:
     // Changes whenever any painter changes, so that cached atlases are repainted.
-    static constexpr std::string_view kVersion = "art-7";
+    static constexpr std::string_view kVersion = "art-8";
     static constexpr int kZones = 3;
 
     static void Paint(engine::AtlasBuilder& builder);

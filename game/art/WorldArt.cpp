@@ -207,13 +207,19 @@ void PaintSky(Canvas& c, const Zone& z, int zone) {
 // A rolling silhouette band across the whole width that repeats at its ends.
 // Whole waves, so the band's two ends meet when copies stand side by side; only the top contour is
 // outlined, since an outline down the picture's sides would show as a seam between copies.
-void HillBand(Canvas& c, float base, float amp, float waves, float phase, Color col) {
+// With `taper`, the band sinks to the picture's foot over that fraction of the width at each end,
+// so a copy standing alone, with open ground on both sides, ends in slopes rather than in a cut.
+void HillBand(Canvas& c, float base, float amp, float waves, float phase, Color col, float taper = 0) {
     const int steps = 64;
     auto contour = [&] {
         for (int i = 0; i <= steps; ++i) {
             const float t = static_cast<float>(i) / steps;
             const float a = t * waves * 2 * static_cast<float>(M_PI) + phase;
-            const float y = base - amp * (0.6f * std::sin(a) + 0.4f * std::sin(2 * a + 1.3f));
+            float y = base - amp * (0.6f * std::sin(a) + 0.4f * std::sin(2 * a + 1.3f));
+            if (taper > 0) {
+                const float e = std::clamp(std::min(t, 1 - t) / taper, 0.0f, 1.0f);
+                y = H(c) - (H(c) - y) * std::sqrt(e * (2 - e));  // a quarter ellipse: rounded, steep at the foot
+            }
             if (i == 0) c.MoveTo(0, y);
             else c.LineTo(t * W(c), y);
         }
@@ -246,6 +252,12 @@ void PaintHills(Canvas& c, const Zone& z, int zone) {
     }
     HillBand(c, H(c) * 0.45f, 30, 2, 0.0f, z.hillFar);
     HillBand(c, H(c) * 0.7f, 22, 3, 1.7f, z.hillNear);
+}
+
+// The race strews its backdrop with open ground between copies, so its hills end in slopes.
+void PaintHillRange(Canvas& c, const Zone& z) {
+    HillBand(c, H(c) * 0.45f, 30, 2, 0.0f, z.hillFar, 0.16f);
+    HillBand(c, H(c) * 0.7f, 22, 3, 1.7f, z.hillNear, 0.1f);
 }
 
 void PaintTrees(Canvas& c, const Zone& z, int zone) {
@@ -401,6 +413,7 @@ void WorldArt::Paint(engine::AtlasBuilder& b) {
                   [z, n](Canvas& c) { PaintClouds(c, z, n); });
         b.Add("zone_icon_" + k, 300, 200, 0.5f, 0.5f, 100, [z, i](Canvas& c) { PaintZoneIcon(c, z, i); });
     }
+    b.Add("hills_range_meadow", 1000, 220, 0.5f, 0.0f, 50, [](Canvas& c) { PaintHillRange(c, kZones[0]); });
     b.Add("flag_waiting", 120, 260, 22.0f / 120, 0.0f, 100, [](Canvas& c) { PaintFlag(c, 0); });
     b.Add("flag_raising", 120, 260, 22.0f / 120, 0.0f, 100, [](Canvas& c) { PaintFlag(c, 0.5f); });
     b.Add("flag_raised", 120, 260, 22.0f / 120, 0.0f, 100, [](Canvas& c) { PaintFlag(c, 1); });

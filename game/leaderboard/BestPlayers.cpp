@@ -44,7 +44,12 @@ void BestPlayers::InitPlaces() {
 void BestPlayers::SetYourPlace(const std::string& text) { Set(yourPlace, text); }
 
 void BestPlayers::Show() {
+    // Activating an inactive panel enables this component, whose OnEnable shows again: that inner
+    // call is left to this one, or a first request would go out only to be abandoned.
+    if (activating_) return;
+    activating_ = true;
     gameObject()->SetActive(true);
+    activating_ = false;
     InitPlaces();
     SetYourPlace("Connecting to server");
     // Showing again restarts the requests: only the newest answers fill the rows.

@@ -38,6 +38,7 @@ private:
     engine::Routine ShowRoutine();
     void SetYourPlace(const std::string& text);
     engine::RoutineHandle show_;
+    bool activating_ = false;
 };
 
 }  // namespace leaderboard

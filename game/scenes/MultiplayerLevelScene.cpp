@@ -128,7 +128,7 @@ void MultiplayerLevelScene::Build() {
     spawner->ground = engine::SpriteSource::Main().Find(std::string("ground_") + kZone);
     for (int g = 0; g < 3; ++g)
         if (auto s = engine::SpriteSource::Main().Find(std::string("grass_") + kZone + "_" + std::to_string(g))) spawner->grass.push_back(s);
-    spawner->paralaxObjects = {Backdrop("HillsTemplate", std::string("hills_") + kZone, GameScene::kGroundTop - 0.1f, -7),
+    spawner->paralaxObjects = {Backdrop("HillsTemplate", std::string("hills_range_") + kZone, GameScene::kGroundTop - 0.1f, -7),
                                Backdrop("TreesTemplate", std::string("trees_") + kZone, GameScene::kGroundTop - 0.1f, -6)};
     for (const std::string& path : RaceTemplates::Blocks()) spawner->prefabs.emplace_back(engine::Resources::Load(path));
     spawner->worldParent = world;

@@ -138,7 +138,7 @@ TEST_F(BestPlayersWorld, Failures) {
     replies.ratingStatus = 200;
     replies.rating = "12";
     EXPECT_EQ(Show(b), "Server error");
-    EXPECT_EQ(Asked("top10"), 3);
+    EXPECT_EQ(Asked("top10"), 3) << ::testing::PrintToString(fake->actions());
 
     // Enabling shows again.
     replies.rating = "1;2";
