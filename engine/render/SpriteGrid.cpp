@@ -60,7 +60,8 @@ bool AtOrAbove(const Transform* above, const Transform* t) {
 // declared motion from where it is now: the slides move everything below it by their offset taken
 // through the parent's axes. False when it no longer declares any or is no longer above the sprite.
 bool SlideReach(const SpriteRenderer& r, const Transform* slider, Rect& filed) {
-    if (!slider->motionDeclared() || !AtOrAbove(slider, &r.transform())) return false;
+    // Above it first: a transform it was moved away from may be gone since.
+    if (!AtOrAbove(slider, &r.transform()) || !slider->motionDeclared()) return false;
     if (filed.width <= 0 && filed.height <= 0) return true;  // nothing drawn: filed nowhere
     float a = 1, b = 0, c = 0, d = 1;
     if (const Transform* p = slider->parent()) {
