@@ -65,11 +65,17 @@ struct StatementText {
 };
 
 // Places are "1 + players with a strictly higher score": the players of the bands above the score
-// (score_bands) and those above it within its own band, counted on the (game, score) index.
-#define INCHWORM_PLACE(score)                                                                       \
-  "1 + coalesce((SELECT sum(b.players) FROM score_bands b WHERE b.game = $1 AND b.band > (" score  \
-  " >> 10)), 0) + (SELECT count(*) FROM players q WHERE q.game = $1 AND q.score > " score          \
-  " AND q.score < ((((" score " >> 10) + 1)::bigint) << 10))"
+// (score_bands) and those above it within its own band, counted on the (game, score) index. That
+// walk starts from the end of the band nearer the score: in the lower half the band's own players
+// are added too, less those from its bottom up to the score. A list's low scores are its densest,
+// so this walks a fraction of what counting up to the band's top did.
+#define INCHWORM_LOW_HALF(score) "((" score " & 1023) < 512)"
+#define INCHWORM_PLACE(score)                                                                          \
+  "1 + coalesce((SELECT sum(b.players) FROM score_bands b WHERE b.game = $1 AND b.band >= (" score     \
+  " >> 10) + CASE WHEN " INCHWORM_LOW_HALF(score) " THEN 0 ELSE 1 END), 0) + CASE WHEN "               \
+  INCHWORM_LOW_HALF(score) " THEN -(SELECT count(*) FROM players q WHERE q.game = $1 AND q.score >= ((" \
+  score " >> 10) << 10) AND q.score <= " score ") ELSE (SELECT count(*) FROM players q WHERE q.game = $1" \
+  " AND q.score > " score " AND q.score < ((((" score " >> 10) + 1)::bigint) << 10)) END"
 constexpr std::array<StatementText, kStatementCount> kStatements{{
     {"score", "SELECT score FROM players WHERE game = $1 AND name = $2"},
     {"rating",
@@ -101,6 +107,7 @@ constexpr std::array<StatementText, kStatementCount> kStatements{{
     {"lock_game", "SELECT players FROM games WHERE game = $1 FOR UPDATE"},
 }};
 #undef INCHWORM_PLACE
+#undef INCHWORM_LOW_HALF
 
 struct ClearResult {
   void operator()(PGresult* r) const { PQclear(r); }

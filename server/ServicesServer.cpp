@@ -139,6 +139,8 @@ struct Asked {
 // A request waits this long for its store at most beyond the read timeout: the store bounds each
 // statement by 5 s, and a random pick takes two.
 constexpr auto kStoreWait = std::chrono::seconds(10);
+// Connections taken from the listen queue at most per wake of the accepting loop.
+constexpr int kAcceptBurst = 256;
 
 // One client connection: reads requests, answers them in order, and again while the client keeps
 // it alive. It lives on one worker's thread, so nothing it touches needs a lock.
@@ -501,6 +503,7 @@ struct ServicesServer::Impl {
       : shared(store, std::move(c), log), workers(MakeWorkers(shared)), acceptor(workers.front()->io), retry(workers.front()->io) {}
 
   void Accept();
+  void Hand(Worker& target, tcp::socket socket);
   int Answering() const {
     int n = 0;
     for (const auto& w : workers) n += w->answering;
@@ -514,20 +517,38 @@ struct ServicesServer::Impl {
   asio::steady_timer retry;
 };
 
-// New connections go to the workers in turn.
+// New connections go to the workers in turn. The accepting loop also serves connections of its
+// own, so a crowd connecting at once is taken in as a whole rather than one connection per round
+// of that loop: at a thousand clients, one per round kept the last of them waiting a second or more.
 void ServicesServer::Impl::Accept() {
-  Worker& target = *workers[nextWorker++ % workers.size()];
+  Worker& target = *workers[nextWorker % workers.size()];
   acceptor.async_accept(target.io, [this, &target](beast::error_code ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
     if (!ec) {
-      asio::post(target.io, [&target, socket = std::move(socket)]() mutable {
-        std::make_shared<Connection>(target, std::move(socket))->Start();
-      });
-      return Accept();
+      ++nextWorker;
+      Hand(target, std::move(socket));
+      for (int i = 1; i < kAcceptBurst; ++i) {
+        Worker& next = *workers[nextWorker % workers.size()];
+        tcp::socket more = acceptor.accept(next.io, ec);  // the acceptor does not block
+        if (ec) break;
+        ++nextWorker;
+        Hand(next, std::move(more));
+      }
+      // The queue is empty, or a client left before it was taken in: the rest are not held up.
+      if (!ec || ec == asio::error::would_block || ec == asio::error::try_again ||
+          ec == asio::error::connection_aborted) {
+        return Accept();
+      }
     }
     // Out of descriptors, say: try again shortly rather than spin.
     retry.expires_after(std::chrono::milliseconds(20));
     retry.async_wait([this](beast::error_code) { Accept(); });
+  });
+}
+
+void ServicesServer::Impl::Hand(Worker& target, tcp::socket socket) {
+  asio::post(target.io, [&target, socket = std::move(socket)]() mutable {
+    std::make_shared<Connection>(target, std::move(socket))->Start();
   });
 }
 
@@ -558,6 +579,7 @@ int ServicesServer::Bind() {
   }
   if (!ec) s.acceptor.bind(endpoint, ec);
   if (!ec) s.acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (!ec) s.acceptor.non_blocking(true, ec);
   if (ec) throw fail(ec.message());
   return s.acceptor.local_endpoint().port();
 }

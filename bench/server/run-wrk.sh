@@ -1,31 +1,39 @@
 #!/usr/bin/env bash
 # Requests per second and latency of inchworm-services for "get_score" and "rand_name" (count 5),
-# with wrk on loopback (4 threads, 20 s each), over a fresh list seeded with 1,000 players:
-#   sqlite    one instance over SQLite, pinned to cores 0-1
-#   pg        one instance over PostgreSQL (a server of the script's own, pinned to cores 4-10)
-#   pg2       two instances over that PostgreSQL sharing one port (--reuse-port), cores 0-1 and 2-3
+# with wrk on loopback (20 s each), over a fresh list seeded with 1,000 players:
+#   sqlite    one instance over SQLite on two cores
+#   pg        one instance over PostgreSQL (a server of the script's own)
+#   pg2       two instances over that PostgreSQL sharing one port (--reuse-port)
 #   scale     pg and pg2 alternated ROUNDS times (default 5), one instance at each of
 #             SCALE_CONNECTIONS (default "64 256"), two at the same total and at twice it (the same
 #             per instance); the median of each, and the ratios of the medians: at the same total
 #             the load offered is the same, so the ratio says what a second instance adds to it; at
 #             the same per instance each instance works as the one alone did, so it says whether
 #             the two get in each other's way
-#   peer      the PHP + SQLite peer of ../shared/bench/php-peer, pinned to cores 0-1
+#   peer      the PHP + SQLite peer of ../shared/bench/php-peer, on the SQLite instance's cores
 #   place     "rating" over PostgreSQL for a player in the middle of lists of 10^3, 10^5 and 10^6
 #             players (its place adds the score bands above and counts within its own), with the
 #             database's own time for it
+# Cores (disjoint; each set can be given in the environment): SQLite instance and the peer 9-10
+# (SQLITE_CPUS), their client 11-14 (CLIENT_CPUS); over PostgreSQL one core per instance, 9 and 10
+# (INSTANCE_CPUS), the database 11-13 (DB_CPUS) and the client 14 (PG_CLIENT_CPUS) for rand_name,
+# which costs the database several times what it costs the rest, and for get_score, which costs
+# wrk about as much as an instance and the database little, the database 11-12 (GET_DB_CPUS) and
+# the client 13-14 (GET_CLIENT_CPUS); the database's processes are moved before each run. wrk runs
+# one thread per core of its set. The machine is shared: other work is not kept off these cores,
+# which the "queued" figure shows.
 # For each, wrk runs at 64 connections, for pg and pg2 also at 256, for sqlite at 256 and 1,000; then the number of
 # connections answered when 64, 256 and 1,000 are open at once (count_answered.py). For our own
 # instances each line also gives the server's CPU time per request, and over PostgreSQL the
 # database's too, and how long the instances' threads waited for a core per request (other work on
-# their cores: a shared machine's neighbours); every line gives how busy wrk's threads were (near
+# their cores: a shared machine's neighbours); every line gives how busy wrk's cores were (near
 # 100% would mean wrk, not the server, set the rate). The load average is printed at the start and
 # the end: rates are only comparable within one run.
-# The claim of pg2 is that instances keep no state and scale, so the database they share gets the
-# cores it needs not to be what the comparison measures: seven (4-10), against two per instance;
-# wrk (4 threads) and the counting client run on the cores left (11 and up). The database's CPU time
-# per request shows what each action costs it all the same: with the database's cores all busy
-# (db us/req x req/s near 7 s a second) the database, not the instances, is what a rate says.
+# The claim of pg2 is that instances keep no state and scale, so the database they share gets
+# cores of its own, so that it is not what the comparison measures while it has cores to spare. The
+# database's CPU time per request shows what each action costs it all the same: with its cores all
+# busy (db us/req x req/s near the number of its cores, in seconds a second) the database, not the
+# instances, is what a rate says.
 #   bench/server/run-wrk.sh [BUILD_DIR] [MODES...]   (default build/release, all modes; built when missing)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -81,9 +89,29 @@ start_instance() {
   pids+=($!)
 }
 
-db_cpus=4-10
-client_cpus="11-$(( $(nproc) - 1 ))"
-wrk_threads=4
+sqlite_cpus=${SQLITE_CPUS:-9,10}
+read -r -a instance_cpus <<<"${INSTANCE_CPUS:-9 10}"
+db_cpus=${DB_CPUS:-11-13}
+sqlite_client_cpus=${CLIENT_CPUS:-11-14}
+pg_client_cpus=${PG_CLIENT_CPUS:-14}
+get_db_cpus=${GET_DB_CPUS:-11-12}
+get_client_cpus=${GET_CLIENT_CPUS:-13-14}
+# The number of cores in a taskset list such as "11-13" or "9,10".
+count_cpus() { python3 -c 'import sys; print(sum(int(b) - int(a) + 1 for a, _, b in (p.partition("-") if "-" in p else (p, "", p) for p in sys.argv[1].split(","))))' "$1"; }
+# The client's cores and wrk's threads, one per core: for SQLite and the peer, or over PostgreSQL.
+use_client() {
+  client_cpus=$1
+  wrk_threads=$(count_cpus "$1")
+}
+use_client "$sqlite_client_cpus"
+# The database's and the client's cores for ACTION over PostgreSQL (see the header).
+pin_for() {
+  local db=$db_cpus client=$pg_client_cpus main p
+  if [ "$1" = get_score ]; then db=$get_db_cpus client=$get_client_cpus; fi
+  main=$(head -1 "$work/pg/postmaster.pid")
+  for p in "$main" $(pgrep -P "$main" || true); do taskset -a -p -c "$db" "$p" >/dev/null 2>&1 || true; done
+  use_client "$client"
+}
 # CPU time (user + system, in clock ticks) of our instances so far.
 cpu_ticks() {
   local total=0 p
@@ -116,6 +144,7 @@ child_ms() {
 # cpu-us db-us queued-us wrk-busy%" to $records.
 load() {
   local label=$1 what=$2 c=$3 url=$4
+  case $label in pg | pg2) pin_for "$what" ;; esac
   printf '%-8s %-10s c=%-5s ' "$label" "$what" "$c"
   # The server's CPU time per request says what a request costs even on a crowded machine,
   # where the rate says as much about the neighbours (not for the peer: its workers are not ours).
@@ -192,23 +221,26 @@ for mode in "${modes[@]}"; do
   case $mode in
     sqlite)
       rm -rf "$work/data"
-      start_instance 0,1 "$port" "$work/sqlite.db"
+      use_client "$sqlite_client_cpus"
+      start_instance "$sqlite_cpus" "$port" "$work/sqlite.db"
       ;;
     pg|pg2)
       [ -d "$work/pg" ] || start_postgres
       url="postgresql:///services?host=$work&user=bench"
-      start_instance 0,1 "$port" "$url" --reuse-port
-      [ "$mode" = pg2 ] && start_instance 2,3 "$port" "$url" --reuse-port
+      use_client "$pg_client_cpus"
+      start_instance "${instance_cpus[0]}" "$port" "$url" --reuse-port
+      [ "$mode" = pg2 ] && start_instance "${instance_cpus[1]}" "$port" "$url" --reuse-port
       ;;
     scale)
       [ -d "$work/pg" ] || start_postgres
       url="postgresql:///services?host=$work&user=bench"
       records=$work/scale.records
       : >"$records"
+      use_client "$pg_client_cpus"
       for round in $(seq "$rounds"); do
         for m in pg pg2; do
-          start_instance 0,1 "$port" "$url" --reuse-port
-          [ "$m" = pg2 ] && start_instance 2,3 "$port" "$url" --reuse-port
+          start_instance "${instance_cpus[0]}" "$port" "$url" --reuse-port
+          [ "$m" = pg2 ] && start_instance "${instance_cpus[1]}" "$port" "$url" --reuse-port
           wait_up "$base/multiplayer/multiLeaderboard.php?action=top10&game=inchworm"
           curl -sf "$base$ours_set" >/dev/null
           for c in "${scale_connections[@]}"; do
@@ -228,7 +260,8 @@ for mode in "${modes[@]}"; do
     place)
       [ -d "$work/pg" ] || start_postgres
       url="postgresql:///services?host=$work&user=bench"
-      start_instance 0,1 "$port" "$url"
+      use_client "$pg_client_cpus"
+      start_instance "${instance_cpus[0]}" "$port" "$url"
       wait_up "$base/multiplayer/multiLeaderboard.php?action=top10&game=inchworm"
       for n in 1000 100000 1000000; do
         "$pg_bin/psql" -q -h "$work" -U bench services -c "
@@ -244,10 +277,17 @@ for mode in "${modes[@]}"; do
           awk '/Requests\/sec/ {rps=$2} /^ +99%/ {p99=$2} /^ +50%/ {p50=$2}
                END {printf "%10s req/s  p50 %-8s p99 %-8s", rps, p50, p99}'
         s=$(( n / 2 ))  # the place as the rating statement counts it
+        # As the statement counts it: within the band from its nearer end.
+        if (( (s & 1023) < 512 )); then
+          in_band="- (SELECT count(*) FROM players q WHERE q.game = 'place$n' AND q.score >= (($s >> 10) << 10) AND q.score <= $s)"
+          first_band=$(( s >> 10 ))
+        else
+          in_band="+ (SELECT count(*) FROM players q WHERE q.game = 'place$n' AND q.score > $s AND q.score < (((($s >> 10) + 1)::bigint) << 10))"
+          first_band=$(( (s >> 10) + 1 ))
+        fi
         "$pg_bin/psql" -qtA -h "$work" -U bench services -c "EXPLAIN (ANALYZE, FORMAT JSON)
-          SELECT 1 + coalesce((SELECT sum(b.players) FROM score_bands b WHERE b.game = 'place$n' AND b.band > ($s >> 10)), 0)
-            + (SELECT count(*) FROM players q WHERE q.game = 'place$n' AND q.score > $s
-               AND q.score < (((($s >> 10) + 1)::bigint) << 10))" |
+          SELECT 1 + coalesce((SELECT sum(b.players) FROM score_bands b WHERE b.game = 'place$n' AND b.band >= $first_band), 0)
+            $in_band" |
           python3 -c 'import json,sys; print("  database %.3f ms" % json.load(sys.stdin)[0]["Execution Time"])'
       done
       for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
@@ -256,7 +296,8 @@ for mode in "${modes[@]}"; do
       ;;
     peer)
       command -v php >/dev/null || { echo "peer: php is missing (apt-get install php-cli php-sqlite3)" >&2; continue; }
-      taskset -c 0,1 bash "$peer_dir/run.sh" "$port" 2>/dev/null &
+      use_client "$sqlite_client_cpus"
+      taskset -c "$sqlite_cpus" bash "$peer_dir/run.sh" "$port" 2>/dev/null &
       pids+=($!)
       wait_up "$base/multiplayer/multiLeaderboard.php?action=top10&game=Bench" || continue
       peer_get="/multiplayer/multiLeaderboard.php?game=Bench&action=get_score&name=player0500"
