@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "app/LevelCheckProcess.h"
 #include "app/ReplaySession.h"
@@ -75,6 +77,16 @@ float RealFrameSeconds() {
 }
 
 constexpr std::string_view kMixPrefix = "mix:";
+
+// "frame ms: p50 A p95 B max C (N frames)" for --frame-stats.
+std::string FrameStatsLine(std::vector<double> ms) {
+    if (ms.empty()) return "frame ms: no frames";
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * static_cast<double>(ms.size())))]; };
+    char line[128];
+    std::snprintf(line, sizeof line, "frame ms: p50 %.2f p95 %.2f max %.2f (%zu frames)", at(0.5), at(0.95), ms.back(), ms.size());
+    return line;
+}
 
 // --render-audio NAME: one clip as the game synthesises it, without a window, store or engine.
 int RenderClip(const AppOptions& options) {
@@ -441,10 +453,12 @@ int RunApp(const AppOptions& given) {
     if (!headless) engine.realTimeFromClock = true;
 
     int frame = 0;
+    std::vector<double> frameMs;
     while (!engine.quitRequested && (!options.frames || frame < *options.frames)) {
         if (runner && runner->BeforeFrame(engine) != ScriptRunner::Status::Running) break;
         if (soak) soak->BeforeFrame(engine);
         const float shown = headless ? options.frameTime : RealFrameSeconds();
+        const uint64_t workStart = SDL_GetPerformanceCounter();
         // A play-back at 2x runs two recorded frames for each one drawn.
         for (int i = 0, n = session.framesPerShownFrame(); i < n; ++i) {
             const bool undrawn = i + 1 < n && renderer && !headless;
@@ -452,11 +466,16 @@ int RunApp(const AppOptions& given) {
             engine.Frame(session.BeforeFrame(shown));
             if (undrawn) engine.AddSystem(renderer.get());
         }
+        if (options.frameStats && frame > 0)
+            frameMs.push_back(1000.0 * static_cast<double>(SDL_GetPerformanceCounter() - workStart) /
+                              static_cast<double>(SDL_GetPerformanceFrequency()));
         ++frame;
         if (session.done() && reports) break;
         // A window without vertical sync would spin: leave the rest of a 240 Hz frame to others.
         if (!headless && !window->vsync()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+
+    if (options.frameStats) PrintLine(FrameStatsLine(std::move(frameMs)));
 
     int code = 0;
     if (renderMix) {

@@ -15,6 +15,7 @@ struct AppOptions {
     std::string assetsDir = "assets";
     std::optional<int> frames;    // stop after this many frames
     float frameTime = 1.0f / 60;  // headless frame length, seconds
+    bool frameStats = false;      // print how long the frames' work took (update, draw, present)
     std::string scene;            // first scene instead of the boot scene
     std::vector<std::pair<std::string, std::string>> settings;  // --setting KEY=VALUE overrides
     std::string screenshot;       // save the frame after the last one as this PNG

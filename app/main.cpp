@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
     cli.add_option("--assets", o.assetsDir, "Folder of the game's designer data")->capture_default_str();
     cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
     cli.add_option("--frame-time", o.frameTime, "Headless frame length in seconds")->check(CLI::Range(0.0001f, 1.0f))->capture_default_str();
+    cli.add_flag("--frame-stats", o.frameStats,
+                 "At the end, print the median, 95th percentile and longest of the frames' work (update, draw, present; the first frame left out)");
     cli.add_option("--scene", o.scene, "Start in this scene instead of the boot scene");
     std::vector<std::string> settings;
     cli.add_option("--setting", settings, "Override a settings-file entry for this run (KEY=VALUE)");

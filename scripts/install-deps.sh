@@ -9,7 +9,7 @@ packages=(
   libpq-dev postgresql
   fonts-dejavu-core libegl-mesa0 libgl1-mesa-dri
   libboost-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev wrk valgrind
+  googletest libgtest-dev libgmock-dev libbenchmark-dev wrk valgrind xvfb time
   clang-16 libclang-rt-16-dev
 )
 missing=()

@@ -13,7 +13,7 @@ namespace engine::zstd {
 
 using Packed = std::shared_ptr<const std::vector<char>>;
 
-constexpr size_t kBandBytes = 1u << 20;  // about this much of whole rows at a time, when unpacking
+constexpr size_t kBandBytes = 1u << 18;  // about this much of whole rows at a time, when unpacking
 
 // The page's pixels packed (fast level, checksummed); nullptr when it has no whole set of pixels.
 Packed Pack(const AtlasPage& page);

@@ -28,7 +28,7 @@ void Renderer::Draw() {
         sceneLoadsSeen_ = loads;
         if (Texture::BeginProbe(sdl())) {
             Render();
-            Texture::EndProbe(sdl());
+            if (Texture::EndProbe(sdl())) window_.Retire();
         }
     }
     Render();

@@ -104,12 +104,17 @@ bool Texture::BeginProbe(SDL_Renderer* renderer) {
     return g_probing;
 }
 
-void Texture::EndProbe(SDL_Renderer* renderer) {
+bool Texture::EndProbe(SDL_Renderer* renderer) {
     g_probing = false;
+    bool dropped = false;
     for (Texture* t : Live()) {
-        if (t->source_ && t->device_ && t->owner_ == renderer && !t->asked_) t->Release();
+        if (t->source_ && t->device_ && t->owner_ == renderer && !t->asked_) {
+            t->Release();
+            dropped = true;
+        }
         t->asked_ = false;
     }
+    return dropped;
 }
 
 }  // namespace engine

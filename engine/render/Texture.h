@@ -53,9 +53,10 @@ public:
     // page, whose pixels stay packed there), returns nullptr for every such texture and notes that
     // it was asked for; EndProbe then drops `renderer`'s copies of those nobody asked for. A frame
     // drawn once in between learns which pages it needs before it makes any new one. BeginProbe
-    // is false, and starts none, when `renderer` has no such copy to drop.
+    // is false, and starts none, when `renderer` has no such copy to drop; EndProbe is true when
+    // it dropped one.
     static bool BeginProbe(SDL_Renderer* renderer);
-    static void EndProbe(SDL_Renderer* renderer);
+    static bool EndProbe(SDL_Renderer* renderer);
     bool OnDevice() const { return device_ != nullptr; }
 
 private:

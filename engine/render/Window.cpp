@@ -128,13 +128,15 @@ void Window::ToggleFullscreen() {
 
 void Window::Present() {
     SDL_RenderPresent(renderer_);
-    if (retireEachFrame_) {
-        // Reading one pixel waits for the frame's queued work to finish, which lets the driver
-        // free it.
-        Uint32 px = 0;
-        const SDL_Rect one{0, 0, 1, 1};
-        SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, &px, sizeof px);
-    }
+    if (retireEachFrame_) Retire();
+}
+
+void Window::Retire() {
+    if (!accelerated_) return;
+    // Reading one pixel waits for the queued work to finish, which lets the driver free it.
+    Uint32 px = 0;
+    const SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, &px, sizeof px);
 }
 
 void Window::PollEvents() {

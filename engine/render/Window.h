@@ -65,6 +65,10 @@ public:
     void ToggleFullscreen();
     bool fullscreen() const { return fullscreen_; }
     void Present();  // shows the frame; without a display, also waits until its work is done
+    // Waits until the device has done all the work given so far. A GL driver frees the textures
+    // destroyed meanwhile only then, so a scene's new pages made after this never share memory
+    // with the old ones. Nothing to wait for on the software renderer.
+    void Retire();
 
     SDL_Renderer* renderer() const { return renderer_; }
     SDL_Window* window() const { return window_; }  // nullptr when drawing to a memory surface

@@ -86,7 +86,7 @@ TEST_F(AtlasCacheTest, PackedPagesHoldThePaintedPixels) {
 // Pages unpack in bands of whole rows (a last band shorter); a frame of another size, cut short
 // or with bytes after it gives nothing, and a refused band stops the rest.
 TEST(AtlasPacking, PagesUnpackBandByBandAndRefuseFramesThatDoNotFit) {
-    engine::AtlasPage page{1000, 700, {}, nullptr};  // 4000-byte rows: 262 to a band
+    engine::AtlasPage page{1000, 700, {}, nullptr};  // 4000-byte rows, several bands of them
     for (int y = 0; y < page.height; ++y)
         for (int x = 0; x < page.width; ++x)
             page.rgba.insert(page.rgba.end(), {static_cast<uint8_t>(y), static_cast<uint8_t>(y >> 8), static_cast<uint8_t>(x), 255});
@@ -102,7 +102,11 @@ TEST(AtlasPacking, PagesUnpackBandByBandAndRefuseFramesThatDoNotFit) {
         next = y + rows;
         return true;
     }));
-    EXPECT_EQ(bands, (std::vector<int>{262, 262, 176}));
+    const int perBand = static_cast<int>(engine::zstd::kBandBytes / 4000);
+    ASSERT_LT(perBand, page.height / 2);
+    std::vector<int> expected(static_cast<size_t>(page.height / perBand), perBand);
+    expected.push_back(page.height % perBand);
+    EXPECT_EQ(bands, expected);
     EXPECT_EQ(packedPage.Unpacked(), page.rgba);
 
     int calls = 0;
