@@ -368,6 +368,9 @@ int RunApp(const AppOptions& given) {
         engine::Log::Error(e.what());
         return 1;
     }
+    // Music loops of a scene that has gone are given back at the next scene; one sounded again is
+    // made again on a worker, as it was the first time.
+    engine.sceneLoaded.AddListener([](engine::Scene&) { engine::AudioClipLibrary::Main().ReleaseUnused(); });
     engine::Input input(engine);
     engine::Input::SetScreenSize(engine::Screen::width(), engine::Screen::height());
     auto* events = static_cast<engine::ui::EventSystem*>(engine.AddOwnedSystem(std::make_unique<engine::ui::EventSystem>()));

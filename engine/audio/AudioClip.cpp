@@ -48,9 +48,22 @@ void AudioClip::Render() const {
     if (ready_.load(std::memory_order_relaxed)) return;
     std::vector<float> samples = render_();
     samples.resize(static_cast<size_t>(frames_ * channels_), 0.0f);
-    data_ = std::move(samples);
-    render_ = nullptr;
+    data_ = std::move(samples);  // render_ is kept: released samples are made again
     ready_.store(true, std::memory_order_release);
+}
+
+bool AudioClip::ReleaseSamples() const {
+    std::lock_guard lock(pendingMutex_);
+    if (!render_ || frames_ == 0 || !ready()) return false;
+    // Ready under the lock: a worker that rendered has left its critical section, so waiting for
+    // it cannot deadlock.
+    if (job_.valid()) {
+        job_.wait();
+        job_ = {};
+    }
+    ready_.store(false, std::memory_order_release);
+    std::vector<float>().swap(data_);
+    return true;
 }
 
 std::span<const float> AudioClip::data() const {

@@ -36,6 +36,10 @@ public:
     std::span<const float> data() const;       // interleaved; renders a deferred clip first
     bool ready() const { return ready_.load(std::memory_order_acquire); }  // samples in memory
     void Prepare() const;                      // starts rendering on a worker; returns at once
+    // A deferred clip gives its samples back, to be made again when next needed; only for a clip
+    // no voice or reader holds (the caller knows it holds the only reference). False when there
+    // was nothing to give back.
+    bool ReleaseSamples() const;
 
 private:
     AudioClip(std::string name, int channels, int sampleRate, std::vector<float> samples);

@@ -45,6 +45,13 @@ AudioClipPtr AudioClipLibrary::Find(const std::string& name) const {
     return it == clips_.end() ? nullptr : it->second;
 }
 
+int AudioClipLibrary::ReleaseUnused() {
+    int released = 0;
+    for (auto& [name, clip] : clips_)
+        if (clip.use_count() == 1 && clip->ReleaseSamples()) ++released;
+    return released;
+}
+
 std::vector<std::string> AudioClipLibrary::names() const {
     std::vector<std::string> out;
     for (const auto& [name, c] : clips_) out.push_back(name);

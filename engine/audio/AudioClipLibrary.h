@@ -21,6 +21,10 @@ public:
     AudioClipPtr Find(const std::string& name) const;  // null when absent
     std::vector<std::string> names() const;
     void Clear() { clips_.clear(); }
+    // Gives back the samples of deferred clips (music loops) that only the library holds, as when
+    // the scene that played them has gone; the next scene to sound one makes it again. Returns how
+    // many were given back. Main thread, once the folder has loaded.
+    int ReleaseUnused();
 
 private:
     std::map<std::string, AudioClipPtr, std::less<>> clips_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -253,6 +254,37 @@ TEST(MixerTest, DeferredClipsRenderOnlyWhereTheyAreHeard) {
     EXPECT_EQ(renders, 1);
     m.Mix(out.data(), 512, 44100);
     EXPECT_NEAR(m.Time(v), 512.0 / 44100, 1e-9);
+}
+
+// The library gives back the samples of music no one holds, and a clip sounded again is made
+// again to the same samples; one a voice still plays, or a plain clip, keeps its samples.
+TEST(MixerTest, UnheldDeferredClipsGiveBackTheirSamples) {
+    std::atomic<int> renders{0};
+    engine::AudioClipLibrary library;
+    library.Add(AudioClip::Deferred("music", 1, 44100, 4410, [&renders] {
+        ++renders;
+        return std::vector<float>(4410, 0.25f);
+    }));
+    library.Add(AudioClip::FromFloat("effect", 1, 44100, std::vector<float>(10, 0.5f)));
+    EXPECT_EQ(library.ReleaseUnused(), 0);  // nothing made yet
+
+    {
+        engine::Mixer m;
+        m.SetRendering(engine::Mixer::Rendering::Background);  // made on a worker, as on a device
+        m.Play(m.Create(), library.Find("music"), true, 1);
+        library.Find("music")->data();
+        EXPECT_EQ(library.ReleaseUnused(), 0);  // the voice still holds it
+        EXPECT_TRUE(library.Find("music")->ready());
+    }
+    EXPECT_EQ(library.ReleaseUnused(), 1);
+    EXPECT_FALSE(library.Find("music")->ready());
+    EXPECT_TRUE(library.Find("effect")->ready());
+    EXPECT_EQ(renders, 1);
+
+    const auto again = library.Find("music")->data();
+    EXPECT_EQ(renders, 2);
+    ASSERT_EQ(again.size(), 4410u);
+    EXPECT_EQ(again[4409], 0.25f);
 }
 
 TEST(AudioDeviceTest, OpensOrFallsBackAndPlaysWithoutFault) {
