@@ -1,9 +1,11 @@
 // Drawing a frame of 5,000 sprites: 200 in view (the rest along a level 2,400 units long) against
 // all 5,000 in view, with one sprite in 100 turning every frame (a swinging hazard). Two runs keep
 // the same 200 in view, and the same 2 of them turning, and must cost about the same as the first:
-// ten times as many sprites turning off screen, and a level ten times as long. Two more show what
-// sliding movers cost (a mole's bob): a moved sprite is found only by measuring it, so each one
-// off screen costs the draw a measure, and those are not flat.
+// ten times as many sprites turning off screen, and a level ten times as long. Sliding movers bob
+// as a mole's body does, posed by a keyframed position track (the game's own path, which declares
+// the keys' box as the motion bounds): with ten times as many of them off screen the draw must
+// cost the same too. The "Undeclared" run bobs them by setting positions that declare nothing,
+// so each one off screen costs the draw a measure: what the declaration saves.
 //
 // The timed region is the draw alone: the movers move first, timed apart (move_p50_us), and the
 // draw pays for whatever the sprite grid left to do about them. "Submit" is our CPU work (culling,
@@ -20,9 +22,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <vector>
 
+#include "engine/anim/AnimationSet.h"
+#include "engine/anim/PoseBinding.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -41,6 +46,7 @@ struct Layout {
     int offScreen = 4800;       // sprites along the level, beyond the view
     int offScreenMovers = 48;   // of them, spread evenly
     bool slide = false;         // movers bob up and down instead of turning
+    bool declared = true;       // sliders: posed by a position track, so within declared bounds
 };
 
 struct Scene {
@@ -49,9 +55,11 @@ struct Scene {
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
     std::vector<GameObject*> movers;
-    bool slide = false;
+    std::map<float, std::unique_ptr<AnimationSet>> bobSets;  // by the body's rest height
+    std::vector<std::unique_ptr<PoseBinding>> bobs;  // declared sliders: one armature's binding each
+    Layout layout;
 
-    explicit Scene(Layout layout) : slide(layout.slide) {
+    explicit Scene(Layout l) : layout(l) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         window = Window::Open({.title = "bench", .width = 1280, .height = 720, .hidden = true});
         if (!window) return;
@@ -90,20 +98,49 @@ struct Scene {
             }
             GameObject* o = GameObject::Create("sprite");
             o->transform().SetPosition({x, y});
-            auto* r = o->AddComponent<SpriteRenderer>();
+            GameObject* drawn = o;
+            if (moves && layout.slide && layout.declared) {
+                // A mole: the sprite on its body, which the track bobs within 0.19 above its rest.
+                drawn = GameObject::Create("Body", o);
+                drawn->transform().SetLocalPosition({0, kBobFrom - (y - std::floor(y))});
+                bobs.push_back(std::make_unique<PoseBinding>());
+                bobs.back()->Bind(BobSet(drawn->transform().localPosition().y), *o);
+            }
+            auto* r = drawn->AddComponent<SpriteRenderer>();
             r->SetSprite(regions[static_cast<size_t>(i % 16)]);
             r->sortingOrder = i % 4;
-            if (moves) movers.push_back(o);
+            if (moves) movers.push_back(drawn);
         }
         engine.Frame(0.02f);
     }
+    static constexpr float kBobFrom = 0.5f, kBobSpan = 0.19f;
+    // One clip bobbing "Body" up from `rest` by the span over 0.19 s, as a shared armature file would.
+    const AnimationSet& BobSet(float rest) {
+        auto& set = bobSets[rest];
+        if (!set) {
+            set = std::make_unique<AnimationSet>();
+            AnimationSet::Track track;
+            track.target = "Body";
+            track.property = AnimationSet::Property::Position;
+            track.times = {0, kBobSpan};
+            track.values = {{0, rest}, {0, rest + kBobSpan}};
+            set->clips.push_back({.name = "bob", .duration = kBobSpan, .playTimes = 0, .tracks = {track}, .events = {}});
+            set->names.push_back("bob");
+        }
+        return *set;
+    }
     void Move(int frame) {
-        if (slide) {
+        if (layout.slide && layout.declared) {
+            const double time = static_cast<double>(frame % 20) * 0.01;
+            for (auto& bob : bobs) bob->Apply(0, time, false);
+            return;
+        }
+        if (layout.slide) {
             const float dy = static_cast<float>(frame % 20) * 0.01f;
             for (GameObject* o : movers) {
                 Transform& t = o->transform();
                 const Vector3 p = t.localPosition();
-                t.SetLocalPosition({p.x, std::floor(p.y) + 0.5f + dy, p.z});
+                t.SetLocalPosition({p.x, std::floor(p.y) + kBobFrom + dy, p.z});
             }
             return;
         }
@@ -176,6 +213,7 @@ constexpr Layout k10xMoversOffScreen{.offScreenMovers = 480};
 constexpr Layout k10xLevel{.offScreen = 48000};
 constexpr Layout kSlide{.slide = true};
 constexpr Layout k10xSlide{.offScreenMovers = 480, .slide = true};
+constexpr Layout k10xSlideUndeclared{.offScreenMovers = 480, .slide = true, .declared = false};
 
 // Each frame waits for the device outside the timing, so a run's wall time is mostly that wait:
 // a short minimum keeps ten repetitions of every run within minutes.
@@ -189,6 +227,7 @@ DRAW_BENCH(BM_Submit_200Visible_10xMoversOffScreen, k10xMoversOffScreen, false);
 DRAW_BENCH(BM_Submit_200Visible_10xLevel, k10xLevel, false);
 DRAW_BENCH(BM_Submit_200Visible_Sliding, kSlide, false);
 DRAW_BENCH(BM_Submit_200Visible_10xSlidersOffScreen, k10xSlide, false);
+DRAW_BENCH(BM_Submit_200Visible_10xSlidersOffScreen_Undeclared, k10xSlideUndeclared, false);
 DRAW_BENCH(BM_Flush_200Visible, k200Visible, true);
 DRAW_BENCH(BM_Flush_AllVisible, kAllVisible, true);
 

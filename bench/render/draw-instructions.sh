@@ -11,8 +11,9 @@ command -v valgrind >/dev/null || { echo "valgrind is missing: bash scripts/inst
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
-runs=(200Visible 200Visible_10xMoversOffScreen 200Visible_10xLevel 200Visible_Sliding 200Visible_10xSlidersOffScreen)
-printf '%-34s %7s %12s %10s %10s %8s\n' run frames instr/frame D1miss/fr LLmiss/fr I1miss/fr
+runs=(200Visible 200Visible_10xMoversOffScreen 200Visible_10xLevel 200Visible_Sliding 200Visible_10xSlidersOffScreen
+  200Visible_10xSlidersOffScreen_Undeclared)
+printf '%-44s %7s %12s %10s %10s %8s\n' run frames instr/frame D1miss/fr LLmiss/fr I1miss/fr
 for run in "${runs[@]}"; do
   file=$out/$run.cg
   valgrind --tool=callgrind --cache-sim=yes --compress-strings=no --compress-pos=no --callgrind-out-file="$file" \
@@ -22,5 +23,5 @@ for run in "${runs[@]}"; do
   # The totals line: Ir Dr Dw I1mr D1mr D1mw ILmr DLmr DLmw.
   awk -v run="$run" -v n="$frames" '/^(summary|totals):/ {
       if (n == 0) { print run ": no frames counted"; exit 1 }
-      printf "%-34s %7d %12.0f %10.1f %10.1f %8.1f\n", run, n, $2 / n, ($6 + $7) / n, ($8 + $9 + $10) / n, $5 / n; exit }' "$file"
+      printf "%-44s %7d %12.0f %10.1f %10.1f %8.1f\n", run, n, $2 / n, ($6 + $7) / n, ($8 + $9 + $10) / n, $5 / n; exit }' "$file"
 done

@@ -33,9 +33,44 @@ void PoseBinding::Bind(const AnimationSet& set, GameObject& root) {
         }
     }
     clipStart_.push_back(static_cast<uint32_t>(tracks_.size()));
+    DeclareMotion();
+}
+
+// Positions are linear between keys and held past the ends, so a target stays within the box of
+// its keys over every clip, or where it stands before any clip poses it.
+void PoseBinding::DeclareMotion() {
+    struct Box {
+        GameObject* target;
+        Vector2 lo, hi;
+    };
+    std::vector<Box> boxes;
+    auto widen = [](Box& box, Vector2 lo, Vector2 hi) {
+        box.lo = {std::min(box.lo.x, lo.x), std::min(box.lo.y, lo.y)};
+        box.hi = {std::max(box.hi.x, hi.x), std::max(box.hi.y, hi.y)};
+    };
+    for (const Bound& b : tracks_) {
+        GameObject* g = b.target.get();
+        if (!g || b.track->property != AnimationSet::Property::Position) continue;
+        auto it = std::find_if(boxes.begin(), boxes.end(), [g](const Box& x) { return x.target == g; });
+        if (it == boxes.end()) {
+            const Vector3 p = g->transform().localPosition();
+            Box box{g, {p.x, p.y}, {p.x, p.y}};
+            // Another binding's keys move it too.
+            if (g->transform().motionDeclared()) widen(box, g->transform().motionMin(), g->transform().motionMax());
+            it = boxes.insert(boxes.end(), box);
+        }
+        for (const Vector2& v : b.track->values) widen(*it, v, v);
+    }
+    for (const Box& box : boxes) {
+        box.target->transform().DeclareMotion(box.lo, box.hi);
+        declared_.emplace_back(box.target);
+    }
 }
 
 void PoseBinding::Unbind() {
+    for (const Ref<GameObject>& g : declared_)
+        if (GameObject* o = g.get()) o->transform().ClearMotion();
+    declared_.clear();
     set_ = nullptr;
     tracks_.clear();
     clipStart_.clear();

@@ -19,6 +19,8 @@ public:
     static constexpr double kTimeEpsilon = 1e-5;
 
     // Resolves every track of every clip below root; a missing target is logged once and skipped.
+    // Each position target declares the box of its keys (and where it stands) as its motion
+    // bounds, so the sprite grid need not follow a keyframed slide off screen; Unbind withdraws it.
     void Bind(const AnimationSet& set, GameObject& root);
     void Unbind();
     bool bound() const { return set_ != nullptr; }
@@ -35,10 +37,12 @@ private:
         int key = -1;           // key found last time, where the next search starts
         int appliedKey = -2;    // stepped tracks: the key last written
     };
+    void DeclareMotion();
     static int FindKey(const std::vector<float>& times, double time, int hint);
 
     const AnimationSet* set_ = nullptr;
     std::vector<Bound> tracks_;
+    std::vector<Ref<GameObject>> declared_;  // position targets whose motion bounds this binding declared
     std::vector<uint32_t> clipStart_;  // tracks of clip i: [clipStart_[i], clipStart_[i + 1])
     int lastClip_ = -1;
 };

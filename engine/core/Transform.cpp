@@ -9,6 +9,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {
@@ -65,18 +66,73 @@ void Transform::Watch(int bit, bool on) {
 }
 
 // A clean node has clean ancestors, so a node that is dirty already has a dirty subtree whose
-// watchers were told; the walk stops there unless the news grows: a node told it only turned about
-// one transform hears, with its subtree, of a move or of a turn about another.
-void Transform::Changed(const Transform* turnedAbout) {
-    if (dirty_ && (!turnedAbout_ || turnedAbout_ == turnedAbout)) return;
-    turnedAbout_ = dirty_ ? nullptr : turnedAbout;
+// watchers were told; the walk stops there unless the news grows: a node told only of one
+// transform's own motion hears, with its subtree, of a motion of another kind, of another
+// transform's, or of any other move.
+void Transform::Changed(const Transform* by, uint8_t kinds) {
+    if (!by) kinds = 0;
+    if (dirty_) {
+        if (!newsBy_ || (newsBy_ == by && (newsKinds_ | kinds) == newsKinds_)) return;
+        if (newsBy_ == by) {
+            newsKinds_ |= kinds;
+        } else {
+            newsBy_ = nullptr;
+            newsKinds_ = 0;
+        }
+    } else {
+        newsBy_ = by;
+        newsKinds_ = kinds;
+    }
     dirty_ = true;
     if (watchers_) {
         auto& l = Listeners();
         for (unsigned bits = watchers_; bits; bits &= bits - 1)
             if (auto* listener = l[static_cast<size_t>(std::countr_zero(bits))]) listener->OnTransformChanged(*this);
     }
-    for (Transform* c : children_) c->Changed(turnedAbout_);
+    for (Transform* c : children_) c->Changed(newsBy_, newsKinds_);
+}
+
+void Transform::Slid() {
+    if (motion_) {
+        const Vector3 p = localPosition_;
+        if (p.x >= motionMin_.x && p.x <= motionMax_.x && p.y >= motionMin_.y && p.y <= motionMax_.y) {
+            Changed(this, kSlid);
+            return;
+        }
+        motion_ = false;
+        Log::Warning("\"" + owner_->name + "\" left its declared motion bounds at " + Log::VectorText(p));
+    }
+    Changed();
+}
+
+void Transform::DeclareMotion(Vector2 min, Vector2 max) {
+    const Vector3 p = localPosition_;
+    motion_ = p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    if (!motion_) Log::Warning("\"" + owner_->name + "\" declared motion bounds it is not within at " + Log::VectorText(p));
+    motionMin_ = min;
+    motionMax_ = max;
+    Changed();  // watchers that filed it by its old reach measure it anew
+}
+
+void Transform::DeclareWorldMotion(Vector2 min, Vector2 max) {
+    if (!parent_) {
+        DeclareMotion(min, max);
+        return;
+    }
+    const Vector3 c[4] = {parent_->InverseTransformPoint({min.x, min.y, 0}), parent_->InverseTransformPoint({max.x, min.y, 0}),
+                          parent_->InverseTransformPoint({max.x, max.y, 0}), parent_->InverseTransformPoint({min.x, max.y, 0})};
+    Vector2 lo{c[0].x, c[0].y}, hi = lo;
+    for (const Vector3& q : c) {
+        lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+        hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+    }
+    DeclareMotion(lo, hi);
+}
+
+void Transform::ClearMotion() {
+    if (!motion_) return;
+    motion_ = false;
+    Changed();
 }
 
 const Transform::World& Transform::Recompute() const {
@@ -115,11 +171,11 @@ const Transform::World& Transform::Recompute() const {
 
 void Transform::SetLocalPosition(Vector3 p) {
     localPosition_ = p;
-    Changed();
+    Slid();
 }
 void Transform::SetLocalRotation(float degrees) {
     localRotation_ = degrees;
-    Changed(this);
+    Changed(this, kTurned);
 }
 void Transform::SetLocalScale(Vector3 s) {
     localScale_ = s;
@@ -139,7 +195,7 @@ Vector3 Transform::InverseTransformPoint(Vector3 p) const {
 
 void Transform::SetPosition(Vector3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    Changed();
+    Slid();
 }
 
 
@@ -150,7 +206,7 @@ void Transform::Trig() const {
 
 void Transform::SetRotation(float degrees) {
     localRotation_ = parent_ ? degrees - parent_->rotation() : degrees;
-    Changed(this);
+    Changed(this, kTurned);
 }
 
 
@@ -213,6 +269,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         engine.RemoveRoot(owner_);
     }
     parent_ = parent;
+    motion_ = false;
     if (parent_) parent_->children_.push_back(this);
     else engine.AddRoot(owner_, scene ? scene : &engine.activeScene());
 

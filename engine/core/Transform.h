@@ -78,17 +78,35 @@ public:
     }
     Vector3 InverseTransformPoint(Vector3 world) const;
 
+    // Declared motion: the mover promises that its local position (x, y; z is free) stays within
+    // [min, max], in its parent's axes, so a watcher may reckon with every place it can reach once
+    // and then ignore its slides there. The position must be inside when declared. Leaving the box
+    // breaks the promise: the declaration is dropped, a warning logged, and watchers hear an
+    // ordinary move. Re-parenting drops it too (the box was in the old parent's axes).
+    void DeclareMotion(Vector2 min, Vector2 max);
+    // The same for a box in world axes: declared as the box around its corners in the parent's.
+    void DeclareWorldMotion(Vector2 min, Vector2 max);
+    void ClearMotion();
+    bool motionDeclared() const { return motion_; }
+    Vector2 motionMin() const { return motionMin_; }
+    Vector2 motionMax() const { return motionMax_; }
+
     // Listener bits: a listener registers once, then watches the transforms it cares about. A
     // listener hears a change once until the pose is read again (reading re-arms it), so one that
-    // defers its work must read the pose when it does it. The one exception: after changes that
-    // only turned the pose (see turnedAbout), the first change of another kind is heard too.
+    // defers its work must read the pose when it does it. The one exception: after changes of one
+    // kind (see movedBy), the first change of another kind is heard too.
     static int RegisterListener(TransformListener* listener);
     static void UnregisterListener(int bit);
     void Watch(int bit, bool on);
-    // While the pose is unread: the transform it has only turned about (this one, or an ancestor
-    // whose own rotation alone changed), so the world origin and axes lengths of that transform
-    // stand; nullptr after any other change, and when the pose is current.
-    const Transform* turnedAbout() const { return dirty_ ? turnedAbout_ : nullptr; }
+    // What changed while the pose is unread, when it is only the own motion of one transform (this
+    // one, or an ancestor): it turned (kTurned: its world origin and the lengths of its axes stand)
+    // and/or it slid within its declared motion (kSlid: its world axes stand). Returns that
+    // transform and sets `kinds`; nullptr after any other change, and when the pose is current.
+    static constexpr uint8_t kTurned = 1, kSlid = 2;
+    const Transform* movedBy(uint8_t& kinds) const {
+        kinds = dirty_ ? newsKinds_ : 0;
+        return dirty_ ? newsBy_ : nullptr;
+    }
 
     // Where a watcher keeps its records of this transform (an index of its own, -1 for none), so
     // that a change finds them without a search. A transform lives in one engine, so it has one
@@ -112,7 +130,8 @@ private:
     const World& world() const { return dirty_ ? Recompute() : world_; }
     const World& Recompute() const;
     void Trig() const;  // fills cosR and sinR of a current pose
-    void Changed(const Transform* turnedAbout = nullptr);  // nullptr: moved, not only turned
+    void Changed(const Transform* by = nullptr, uint8_t kinds = 0);  // nullptr: any move
+    void Slid();  // after localPosition_ changed: a slide within the declared motion, or a move
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -122,8 +141,11 @@ private:
     Vector3 localScale_{1, 1, 1};
     mutable World world_;
     mutable bool dirty_ = true;
-    const Transform* turnedAbout_ = nullptr;  // while dirty_
+    const Transform* newsBy_ = nullptr;  // while dirty_
+    uint8_t newsKinds_ = 0;
     uint8_t watchers_ = 0;
+    bool motion_ = false;
+    Vector2 motionMin_, motionMax_;
     int32_t records_[2] = {-1, -1};
 };
 

@@ -51,6 +51,40 @@ bool TurningReach(const SpriteRenderer& r, const Transform* about, Rect& out) {
     return true;
 }
 
+bool AtOrAbove(const Transform* above, const Transform* t) {
+    while (t && t != above) t = t->parent();
+    return t != nullptr;
+}
+
+// Widens `filed` by every slide of `slider` (the sprite's own transform or an ancestor) within its
+// declared motion from where it is now: the slides move everything below it by their offset taken
+// through the parent's axes. False when it no longer declares any or is no longer above the sprite.
+bool SlideReach(const SpriteRenderer& r, const Transform* slider, Rect& filed) {
+    // Above it first: a transform it was moved away from may be gone since.
+    if (!AtOrAbove(slider, &r.transform()) || !slider->motionDeclared()) return false;
+    if (filed.width <= 0 && filed.height <= 0) return true;  // nothing drawn: filed nowhere
+    float a = 1, b = 0, c = 0, d = 1;
+    if (const Transform* p = slider->parent()) {
+        const Vector3 p0 = p->TransformPoint({0, 0, 0}), px = p->TransformPoint({1, 0, 0}), py = p->TransformPoint({0, 1, 0});
+        a = px.x - p0.x, c = px.y - p0.y, b = py.x - p0.x, d = py.y - p0.y;
+    }
+    const Vector3 at = slider->localPosition();
+    const float u[2] = {slider->motionMin().x - at.x, slider->motionMax().x - at.x};
+    const float v[2] = {slider->motionMin().y - at.y, slider->motionMax().y - at.y};
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    for (float du : u)
+        for (float dv : v) {
+            const float dx = a * du + b * dv, dy = c * du + d * dv;
+            x0 = std::min(x0, dx), x1 = std::max(x1, dx);
+            y0 = std::min(y0, dy), y1 = std::max(y1, dy);
+        }
+    if (!std::isfinite(x0 + x1 + y0 + y1)) return false;
+    // Room for rounding, as for turns: the drawn corners come from other products than these.
+    const float room = 1e-4f * (x1 - x0 + y1 - y0 + std::fabs(filed.x) + std::fabs(filed.y) + filed.width + filed.height) + 1e-5f;
+    filed = Rect::MinMax(filed.xMin() + x0 - room, filed.yMin() + y0 - room, filed.xMax() + x1 + room, filed.yMax() + y1 + room);
+    return true;
+}
+
 }  // namespace
 
 SpriteGrid& SpriteGrid::Instance() {
@@ -138,15 +172,25 @@ void SpriteGrid::MarkDirty(SpriteRenderer* r) {
 }
 
 void SpriteGrid::OnTransformChanged(Transform& t) {
-    const Transform* about = t.turnedAbout();
+    uint8_t kinds;
+    const Transform* by = t.movedBy(kinds);
     for (int slot = HeadOf(t); slot >= 0; slot = entries_[static_cast<size_t>(slot)].nextOnTransform) {
         Entry& e = entries_[static_cast<size_t>(slot)];
-        if (about && !e.dirty) {
-            if (e.about == about) {  // its cells hold it at every angle
+        if (by && !e.dirty) {
+            const bool turnHeld = !(kinds & Transform::kTurned) || e.about == by;
+            const bool slideHeld = !(kinds & Transform::kSlid) || e.slider == by;
+            if (turnHeld && slideHeld) {  // its cells hold it wherever this motion takes it
                 e.stale = true;
                 continue;
             }
-            e.about = about;  // it turns: filed from now on by what every angle covers
+            // Filed from now on by what the motion can reach. A reach about one transform widened
+            // by another's slides holds only while the slider carries the turning one along.
+            if (kinds & Transform::kTurned) e.about = by;
+            if (kinds & Transform::kSlid) e.slider = by;
+            if (e.about && e.slider && !AtOrAbove(e.slider, e.about)) {
+                if (kinds & Transform::kTurned) e.slider = nullptr;
+                else e.about = nullptr;
+            }
         }
         MarkDirty(e.renderer);
     }
@@ -175,13 +219,14 @@ void SpriteGrid::Unfile(int slot) {
 }
 
 Rect SpriteGrid::Measure(Entry& e) {
+    ++measured_;
     e.bounds = e.renderer->bounds();
     e.z = e.renderer->transform().position().z;
     e.stale = false;
-    Rect reach;
-    if (e.about && TurningReach(*e.renderer, e.about, reach)) return reach;
-    e.about = nullptr;
-    return e.bounds;
+    Rect filed = e.bounds;
+    if (e.about && !TurningReach(*e.renderer, e.about, filed)) e.about = nullptr;
+    if (e.slider && !SlideReach(*e.renderer, e.slider, filed)) e.slider = nullptr;
+    return filed;
 }
 
 void SpriteGrid::File(int slot, const Rect& filed) {
@@ -225,7 +270,8 @@ void SpriteGrid::Query(const Rect& view, std::vector<SpriteRenderer*>& out) {
         Entry& e = entries_[static_cast<size_t>(slot)];
         if (e.stamp == stamp_) return;
         e.stamp = stamp_;
-        if (e.stale) {  // turned since measured; only now that it may be seen is its pose computed
+        if (e.stale) {  // moved since measured; only now that it may be seen is its pose computed
+            ++measured_;
             e.bounds = e.renderer->bounds();
             e.z = e.renderer->transform().position().z;
             e.stale = false;

@@ -4,7 +4,9 @@
 // nothing per frame and headless runs, which never ask, pay one flag per move. A sprite that turns
 // about a transform (a swinging blade, a spinning saw) is filed by the rectangle it covers at every
 // angle, so its turns leave it in its cells: off screen it is not even re-measured, and its pose is
-// not computed until it may be seen.
+// not computed until it may be seen. Likewise a sprite below a transform that declares its motion
+// (a bullet's flight, a keyframed bob) is filed by all that motion reaches, and its slides there
+// cost nothing until it may be seen; one that leaves its declared bounds is re-filed as it stands.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +33,7 @@ public:
     void Query(const Rect& view, std::vector<SpriteRenderer*>& out);
     size_t size() const { return live_; }
     size_t dirtyListed() const { return dirty_.size(); }  // waiting to be measured, stale listings included
+    uint64_t measured() const { return measured_; }  // sprite poses computed so far
 
     void OnTransformChanged(Transform& t) override;
 
@@ -44,6 +47,7 @@ private:
         float z = 0;
         int cx0 = 0, cy0 = 0, cx1 = -1, cy1 = -1;  // cells it is filed in (empty range: none)
         const Transform* about = nullptr;          // filed by its reach turning about this transform
+        const Transform* slider = nullptr;         // ... and sliding within this one's declared motion
         bool big = false;
         bool dirty = false;  // to be measured and re-filed
         bool stale = false;  // turned since measured: `bounds` are old, its cells still hold it
@@ -69,6 +73,7 @@ private:
     size_t live_ = 0;
     uint32_t stamp_ = 0;
     uint64_t seq_ = 0;
+    uint64_t measured_ = 0;
 };
 
 }  // namespace engine

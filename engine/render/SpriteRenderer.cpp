@@ -13,12 +13,12 @@ namespace engine {
 SpriteRenderer::SpriteRenderer(const SpriteRenderer& o)
     : SpriteNameTarget(o),
       color(o.color),
-      flipX(o.flipX),
-      flipY(o.flipY),
       sortingOrder(o.sortingOrder),
       sprite_(o.sprite_),
       sortingLayerName_(o.sortingLayerName_),
-      sortingLayerValue_(o.sortingLayerValue_) {}
+      sortingLayerValue_(o.sortingLayerValue_),
+      flipX_(o.flipX_),
+      flipY_(o.flipY_) {}
 
 SpriteRenderer::~SpriteRenderer() {
     if (gridSlot_ >= 0) SpriteGrid::Instance().Remove(this);
@@ -31,6 +31,18 @@ void SpriteRenderer::SetSprite(std::shared_ptr<const Sprite> sprite) {
                           sprite_->pivot.y == sprite->pivot.y && sprite_->pixelsPerUnit == sprite->pixelsPerUnit;
     sprite_ = std::move(sprite);
     if (gridSlot_ >= 0 && !sameQuad) SpriteGrid::Instance().MarkDirty(this);
+}
+
+void SpriteRenderer::SetFlipX(bool on) {
+    if (on == flipX_) return;
+    flipX_ = on;
+    if (gridSlot_ >= 0) SpriteGrid::Instance().MarkDirty(this);
+}
+
+void SpriteRenderer::SetFlipY(bool on) {
+    if (on == flipY_) return;
+    flipY_ = on;
+    if (gridSlot_ >= 0) SpriteGrid::Instance().MarkDirty(this);
 }
 
 bool SpriteRenderer::SetSprite(std::string_view name) {
@@ -50,8 +62,8 @@ bool SpriteRenderer::WorldCorners(Vector2 out[4]) const {
     const float u = sprite_->pixelsPerUnit;
     float x0 = -sprite_->pivot.x / u, y0 = -sprite_->pivot.y / u;
     float x1 = x0 + sprite_->rect.width / u, y1 = y0 + sprite_->rect.height / u;
-    if (flipX) x0 = -x0, x1 = -x1;  // mirrored about the pivot
-    if (flipY) y0 = -y0, y1 = -y1;
+    if (flipX_) x0 = -x0, x1 = -x1;  // mirrored about the pivot
+    if (flipY_) y0 = -y0, y1 = -y1;
     const Transform& t = transform();
     out[0] = t.TransformPoint({x0, y0});
     out[1] = t.TransformPoint({x1, y0});

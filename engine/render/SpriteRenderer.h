@@ -21,9 +21,13 @@ public:
     ~SpriteRenderer() override;
 
     Color color;              // multiplies the sprite's pixels; alpha 0..1
-    bool flipX = false;       // mirrors about the pivot
-    bool flipY = false;
     int sortingOrder = 0;     // within the sorting layer, higher draws on top
+
+    // Mirrors about the pivot, which moves the drawn quad unless the pivot is its centre.
+    bool flipX() const { return flipX_; }
+    bool flipY() const { return flipY_; }
+    void SetFlipX(bool on);
+    void SetFlipY(bool on);
 
     const std::shared_ptr<const Sprite>& sprite() const { return sprite_; }
     void SetSprite(std::shared_ptr<const Sprite> sprite);
@@ -50,6 +54,8 @@ private:
     std::string sortingLayerName_ = "Default";
     int sortingLayerValue_ = 0;
     int gridSlot_ = -1;
+    bool flipX_ = false;
+    bool flipY_ = false;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // worm it touches, then flies on harmless. It leaves the level (and is destroyed) past x = -10.
 // Needs a kinematic body so that its trigger meets the worm's pose colliders.
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 
 class Bullet : public engine::Component {
 public:
@@ -19,5 +20,8 @@ public:
     static constexpr float kLeaveX = -10;
 
 private:
-    bool used = false;  // has killed
+    void DeclareFlight(engine::Transform& t);
+
+    bool used = false;      // has killed
+    bool declared = false;  // its flight's bounds, once, at its first move
 };

@@ -1,5 +1,8 @@
 #include "game/obstacles/Crane.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -64,7 +67,10 @@ engine::Routine Crane::Play() {
         if (chosen) {
             engine::GameObject* copy = engine::Instantiate(*chosen->gameObject());
             copy->SetActive(true);
-            if (engine::GameObject* mount = mountPoint.get()) copy->transform().SetPosition(mount->transform().position());
+            if (engine::GameObject* mount = mountPoint.get()) {
+                copy->transform().SetPosition(mount->transform().position());
+                DeclareCargoPath(copy->transform(), *mount);
+            }
             currCargo = copy->GetComponent<Cargo>();
         }
     }
@@ -88,6 +94,24 @@ engine::Routine Crane::Play() {
     timeToDeactivate = 0;
     playing = false;
     timeToActivate = frequency + unmountDelay;
+}
+
+// A cargo hangs at the mount, which the hook's sway turns about the hook and its keys slide along
+// the rope, then falls straight down until it is removed below kLowestY or lands and blinks out.
+// That path is its declared motion, so the sprite grid files it once; a cargo knocked off it (or a
+// crane that moves) makes it followed anew.
+void Crane::DeclareCargoPath(engine::Transform& cargo, const engine::GameObject& mount) {
+    const engine::Transform& m = mount.transform();
+    const engine::Transform* hook = m.parent();
+    if (!hook) return;
+    const engine::Vector3 o = hook->position();
+    engine::Vector2 lo{m.localPosition().x, m.localPosition().y}, hi = lo;
+    if (m.motionDeclared()) lo = m.motionMin(), hi = m.motionMax();
+    float reach = 0;
+    for (const engine::Vector2 c : {lo, hi, engine::Vector2{lo.x, hi.y}, engine::Vector2{hi.x, lo.y}})
+        reach = std::max(reach, engine::Vector3::Distance(hook->TransformPoint({c.x, c.y, 0}), o));
+    const float room = kCargoLandingRoom;
+    cargo.DeclareWorldMotion({o.x - reach - room, Cargo::kLowestY - kCargoFallRoom}, {o.x + reach + room, o.y + reach});
 }
 
 void Crane::UnmountCargo() {

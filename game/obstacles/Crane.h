@@ -48,6 +48,9 @@ protected:
     void StartCycle() override { Invoke(&Crane::DoActivate, preDelay); }
 
 private:
+    static constexpr float kCargoLandingRoom = 1;  // world units a landed cargo may slide or bounce aside
+    static constexpr float kCargoFallRoom = 10;    // below kLowestY: a fast last frame's fall
+    static void DeclareCargoPath(engine::Transform& cargo, const engine::GameObject& mount);
     void OnLoopComplete(const engine::AnimationEvent& e);
 
     engine::Ref<engine::Armature> anim;

@@ -1,9 +1,12 @@
 #include "game/obstacles/Rock.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
 #include "game/audio/SFXLibrary.h"
@@ -20,7 +23,18 @@ void Rock::Start() {
     safePos = transform().position();
     engine::Log::Info("SafePos " + engine::Log::VectorText(safePos));
     if (setup) transform().Translate({radius * kTurn, 0, 0});
+    DeclarePath();
     FindFirstTarget();
+}
+
+// It rolls left along the ground from where it waits until it is destroyed past kLeaveX, so the
+// sprite grid files it once by that path and never follows it off screen. Room along it for the
+// last frame's roll past the edge, across it for bumps; pushed off the path, it is followed anew.
+void Rock::DeclarePath() {
+    const engine::Vector3 p = transform().position();
+    const float endX = kLeaveX - std::fabs(speed) * engine::Time::kMaximumDeltaTime * std::max(engine::Time::timeScale(), 1.0f) - radius;
+    if (p.x <= endX) return;
+    transform().DeclareWorldMotion({endX, p.y - 2 * radius}, {p.x + radius, p.y + 2 * radius});
 }
 
 void Rock::Activate() {

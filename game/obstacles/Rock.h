@@ -44,6 +44,8 @@ protected:
     void StartCycle() override;
 
 private:
+    void DeclarePath();
+
     engine::Ref<engine::Rigidbody2D> rb;
     engine::Ref<Worm> worm;             // watched for releasing the sign
     engine::Ref<MyAudioSource> myPlayer;  // the rolling sound

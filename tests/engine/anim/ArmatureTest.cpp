@@ -209,6 +209,24 @@ TEST_F(ArmatureTest, TemplateCopiesShareDataAndAnimateTheirOwnParts) {
     EXPECT_EQ(templateHeard, 0);  // listeners are not designer data
 }
 
+TEST_F(ArmatureTest, KeyedPartsDeclareTheBoxOfTheirKeysAndOfWhereTheyRest) {
+    // "idle" keys Blade's position from (0, 0) to (2, 4); it rests at (-1, 1) until posed.
+    GameObject* rig = GameObject::Create("Rig");
+    Transform& part = GameObject::Create("Blade", rig)->transform();
+    part.SetLocalPosition({-1, 1, 0});
+    auto* a = rig->AddComponent<Armature>();
+    a->SetData(armature->data());
+    a->Play("idle");
+    ASSERT_TRUE(part.motionDeclared());
+    EXPECT_EQ(part.motionMin(), Vector2(-1, 0));
+    EXPECT_EQ(part.motionMax(), Vector2(2, 4));
+    engine.RunFrames(15, 0.1f);  // a loop and a half through its keys
+    EXPECT_TRUE(part.motionDeclared());
+    EXPECT_NEAR(part.localPosition().x, 1, 1e-4);
+    a->SetData(nullptr);  // no longer posed by these keys: free to go anywhere
+    EXPECT_FALSE(part.motionDeclared());
+}
+
 TEST(ArmatureEngine, EachEngineGetsItsOwnAnimationPhase) {
     auto data = AnimationLibrary::Parse(kAxe, "axe.json");
     for (int run = 0; run < 2; ++run) {

@@ -162,6 +162,114 @@ TEST_F(CullingTest, TurningSpritesAreDrawnAtEveryAngleThatMeetsTheView) {
     }
 }
 
+TEST_F(CullingTest, DeclaredSlidersAreDrawnWhereverTheyMoveWithinTheirBounds) {
+    // The view spans x -8.9..8.9, y -5..5. Each mover declares a box its slides stay within, whose
+    // far end lies off screen, and sweeps through the view and out again.
+    std::vector<SpriteRenderer*> all;
+    auto box = Solid("box", 255, 0, 0);
+    // A bullet: flies left across the level.
+    SpriteRenderer* bullet = Place(box, 40, 1);
+    bullet->transform().DeclareMotion({-40, 1}, {40, 1});
+    all.push_back(bullet);
+    // A body bobbing below a parent that is turned and squashed: its box is in the parent's axes.
+    Transform& holder = GameObject::Create("holder")->transform();
+    holder.SetPosition({0, 3, 0});
+    holder.SetRotation(90);
+    holder.SetLocalScale({2, 0.5f, 1});
+    Transform& body = GameObject::Create("body", holder.gameObject())->transform();
+    body.SetLocalPosition({-20, 0, 0});
+    body.DeclareMotion({-20, -4}, {20, 4});
+    SpriteRenderer* gun = Place(Bar("gun", 2), 0, 0);  // below the body, turning about itself
+    gun->transform().SetParent(&body, false);
+    gun->transform().SetLocalPosition({0, 1, 0});
+    all.push_back(gun);
+    // A rock: turns and slides by one transform, as the physics writes its pose.
+    SpriteRenderer* rock = Place(Bar("rock", 3), 30, -3);
+    rock->transform().DeclareWorldMotion({-30, -4}, {30, -2});
+    all.push_back(rock);
+    for (int f = 0; f < 160; ++f) {
+        const auto a = static_cast<float>(f);
+        bullet->transform().SetPosition({40 - a * 0.5f, 1, 0});
+        body.SetLocalPosition({-20 + a * 0.25f, f % 9 - 4.0f, 0});
+        gun->transform().SetLocalRotation(a * 13);
+        rock->transform().SetPosition({30 - a * 0.375f, -3 + (f % 5) * 0.25f, 0});
+        rock->transform().SetRotation(-a * 23);
+        renderer->Render();
+        if (f % 2 == 0) {
+            EXPECT_EQ(renderer->stats().spritesDrawn, CountInView(all)) << "frame " << f;
+        }
+    }
+    EXPECT_TRUE(bullet->transform().motionDeclared() && body.motionDeclared() && rock->transform().motionDeclared());
+}
+
+TEST_F(CullingTest, ADeclaredSliderOffScreenIsNotPosedAndOneThatLeavesItsBoundsIsStillDrawn) {
+    SpriteGrid& grid = SpriteGrid::Instance();
+    auto box = Solid("box", 255, 0, 0);
+    Place(box, 0, 0);
+    std::vector<SpriteRenderer*> movers;
+    for (int i = 0; i < 20; ++i) {
+        movers.push_back(Place(box, 30 + static_cast<float>(i) * 4, 0));
+        movers.back()->transform().DeclareMotion({20, -1}, {120, 1});
+    }
+    auto slide = [&](int f) {
+        for (SpriteRenderer* r : movers) r->transform().Translate({-0.5f, 0.1f * static_cast<float>(f % 2 ? -1 : 1), 0});
+        renderer->Render();
+        EXPECT_EQ(renderer->stats().spritesDrawn, 1);
+    };
+    renderer->Render();
+    slide(0);  // the first slide files each by its whole box
+    const uint64_t before = grid.measured();
+    for (int f = 1; f < 10; ++f) slide(f);
+    EXPECT_EQ(grid.measured(), before) << "sliders off screen were posed";
+
+    // Out of its box into the view, after slides nobody read, by a local or a world move, or by
+    // its parent: drawn all the same, and followed as any mover from then on.
+    SpriteRenderer* jumper = movers[0];
+    jumper->transform().SetLocalPosition({2, 0, 0});
+    movers[1]->transform().SetPosition({-2, 2, 0});
+    renderer->Render();
+    EXPECT_EQ(renderer->stats().spritesDrawn, 3);
+    EXPECT_FALSE(jumper->transform().motionDeclared());
+    jumper->transform().SetLocalPosition({60, 0, 0});
+    renderer->Render();
+    EXPECT_EQ(renderer->stats().spritesDrawn, 2);
+    Transform& holder = GameObject::Create("holder")->transform();
+    movers[2]->transform().SetParent(&holder);  // re-parented: the box meant the old axes
+    holder.SetPosition({-34, 0, 0});
+    renderer->Render();
+    EXPECT_EQ(renderer->stats().spritesDrawn, 3);
+}
+
+TEST_F(CullingTest, FlippingASpriteMovesWhereItIsCulled) {
+    // Pivot on its left edge, four units wide: it reaches to the right of its position, flipped
+    // to the left. Just outside either edge of the view (x -8.9..8.9), one side meets it.
+    Sprite s = *Solid("wide", 0, 255, 0, 40);
+    s.name = "wide, pivot left";
+    s.pivot = {0, 20};
+    auto wide = sprites.Add(std::move(s));
+    SpriteRenderer* left = Place(wide, -10.5f, 0);
+    SpriteRenderer* right = Place(wide, 10.5f, 3);
+    renderer->Render();
+    EXPECT_EQ(renderer->stats().spritesDrawn, 1);
+    right->SetFlipX(true);
+    renderer->Render();
+    EXPECT_EQ(renderer->stats().spritesDrawn, 2);
+    left->SetFlipX(true);
+    renderer->Render();
+    EXPECT_EQ(renderer->stats().spritesDrawn, 1);
+    EXPECT_EQ(CountInView({left, right}), 1);
+    // Flipping up and down about a pivot on the bottom edge, likewise.
+    Sprite t = *wide;
+    t.name = "tall, pivot bottom";
+    t.pivot = {20, 0};
+    SpriteRenderer* top = Place(sprites.Add(std::move(t)), 0, 5.5f);
+    renderer->Render();
+    EXPECT_EQ(renderer->stats().spritesDrawn, 1);
+    top->SetFlipY(true);
+    renderer->Render();
+    EXPECT_EQ(renderer->stats().spritesDrawn, 2);
+}
+
 TEST_F(CullingTest, ASpriteOfAnotherSizeIsCulledByItsOwnQuad) {
     // A unit square just off the right edge (8.9); a frame four units wide reaches into the view.
     auto small = Solid("small", 255, 0, 0);

@@ -48,7 +48,7 @@ TEST_F(ScreenshotTest, PixelsOfKnownSpritesLandWhereTheCameraPutsThem) {
     Sprite edge = *Solid("yellow", 255, 255, 0);
     edge.pivot = {0, 5};  // on the left edge: flipped, the sprite reaches left of its position
     SpriteRenderer* flipped = Place(sprites.Add(edge), -6, -3);
-    flipped->flipX = true;
+    flipped->SetFlipX(true);
 
     const auto path = std::filesystem::temp_directory_path() / ("inchworm-shot-" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(renderer->SaveScreenshot(path.string()));

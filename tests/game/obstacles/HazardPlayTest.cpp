@@ -2,6 +2,7 @@
 // and the shipped variants.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <variant>
 #include <vector>
@@ -10,9 +11,12 @@
 #include "engine/anim/Armature.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "game/obstacles/Axe.h"
+#include "game/obstacles/Bullet.h"
 #include "game/obstacles/Cargo.h"
 #include "game/obstacles/Crane.h"
+#include "game/obstacles/Mole0.h"
 #include "game/obstacles/ObstacleVariant.h"
+#include "game/obstacles/Rock.h"
 #include "game/obstacles/Spikes.h"
 #include "game/obstacles/VariantFile.h"
 
@@ -120,6 +124,48 @@ TEST(HazardPlay, AFallingCargoKillsTheWormUnderTheHookAndBlinksOutOnTheGround) {
     ASSERT_GE(w.RunUntil([&] { return cargo->isSafe(); }, 1), 0);  // landed
     EXPECT_GE(w.RunUntil([&] { return !cargo; }, 1.5f), 0);
     EXPECT_TRUE(HazardWorld::Alive(beside));
+}
+
+// The sprite grid leaves a declared mover's pose uncomputed off screen; a declaration that the
+// mover breaks costs the grid a re-filing and logs a warning. Bullets, a rolling rock, a crane's
+// cargo and every keyframed part keep to theirs from start to removal.
+TEST(HazardPlay, MovingHazardsStayWithinTheMotionTheyDeclare) {
+    HazardWorld w;
+    w.Ground();
+    w.PlaceWorm(-3, false, HazardWorld::kGroundTop);  // what the hazards aim at
+    w.PlaceAtHeight(MoleTemplates::kRegularMole, 12)->GetComponentInChildren<Mole0>()->Activate();
+    w.Place<Crane>(TrapTemplates::kCrane, 30)->Activate();
+    w.Place<Spikes>(TrapTemplates::kSpikes, 4)->Activate();
+    Rock* rock = w.PlaceAtHeight(RockAndPropTemplates::kRock, 20)->GetComponent<Rock>();
+    const engine::Ref<Rock> rolling(rock);
+    w.e().Frame(HazardWorld::kFrame);
+    rock->Activate();
+    rock->DoActivate();
+    int bullets = 0, cargos = 0, undeclared = 0;
+    std::vector<const engine::Transform*> seen;
+    // A bullet declares its flight at its first move, which may come a frame after it is fired.
+    auto check = [&](const engine::Component* c, int& count) {
+        if (std::find(seen.begin(), seen.end(), &c->transform()) == seen.end()) {
+            seen.push_back(&c->transform());
+            ++count;
+            if (&count == &bullets) return;
+        }
+        undeclared += c->transform().motionDeclared() ? 0 : 1;
+    };
+    int rockFrames = 0;
+    for (int f = 0; f < 700; ++f) {
+        w.e().Frame(HazardWorld::kFrame);
+        for (Bullet* b : engine::FindObjectsOfType<Bullet>())
+            if (b->gameObject()->activeInHierarchy()) check(b, bullets);
+        for (Cargo* c : engine::FindObjectsOfType<Cargo>())
+            if (c->gameObject()->activeInHierarchy()) check(c, cargos);
+        if (Rock* r = rolling.get()) check(r, rockFrames);
+    }
+    EXPECT_GE(bullets, 2);
+    EXPECT_GE(cargos, 1);
+    EXPECT_FALSE(rolling) << "the rock rolls off the level";
+    EXPECT_EQ(undeclared, 0);
+    for (const std::string& line : w.world.log) EXPECT_EQ(line.find("declared motion bounds"), std::string::npos) << line;
 }
 
 std::vector<ObstacleVariant> ShippedVariants(const char* file) {
