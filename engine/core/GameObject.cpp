@@ -34,9 +34,6 @@ bool GameObject::Attach(std::unique_ptr<Component> c, const Component::TypeInfo&
     Component* raw = c.get();
     raw->gameObject_ = this;
     raw->typeInfo_ = &info;
-    // Room for two at once: a sprite with a collider (every ground tile) then needs no regrowth,
-    // and the heap's smallest block holds two pointers anyway.
-    if (components_.empty()) components_.reserve(2);
     components_.push_back(std::move(c));
     if (cache_) cache_->ComponentsChanged();
     Engine& e = Engine::Current();

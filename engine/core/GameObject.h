@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/SmallVector.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -87,7 +88,8 @@ public:
             if (T* c = t->gameObject()->GetComponent<T>()) return c;
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    using ComponentList = SmallVector<std::unique_ptr<Component>, 2>;  // a sprite with a collider fits inline
+    const ComponentList& components() const { return components_; }
 
     ObjectCache* cache() const { return cache_.get(); }
     void SetCache(std::unique_ptr<ObjectCache> cache) { cache_ = std::move(cache); }
@@ -113,7 +115,7 @@ private:
     }
 
     Transform transform_{this};
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
     std::unique_ptr<ObjectCache> cache_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;

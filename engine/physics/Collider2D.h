@@ -12,6 +12,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/SmallVector.h"
 
 class b2Body;
 class b2Fixture;
@@ -64,9 +65,10 @@ private:
     // Run-time state, kept by the world.
     PhysicsWorld* world_ = nullptr;
     Rigidbody2D* body_ = nullptr;
-    std::vector<b2Fixture*> fixtures_;  // solid parts in the Box2D world
-    b2Body* host_ = nullptr;            // the body holding them
-    std::vector<int> parts_;            // every part in the overlap pass
+    // A box or a circle is one part: the lists hold one without a heap block.
+    SmallVector<b2Fixture*, 1> fixtures_;  // solid parts in the Box2D world
+    b2Body* host_ = nullptr;               // the body holding them
+    SmallVector<int, 1> parts_;            // every part in the overlap pass
     b2Transform rel_{b2Vec2_zero, b2Rot(0)};  // collider frame in the body's frame (world frame when static)
     Vector2 builtScale_{};
     uint32_t serial_ = 0;

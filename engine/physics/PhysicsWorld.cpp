@@ -316,12 +316,11 @@ void PhysicsWorld::ClearCollider(Collider2D& c) {
     c.built_ = false;
     Watch(c.transform(), nullptr, &c, false);
     // Ending the overlaps may call back into game code only later, at delivery; here it only counts.
-    // The list's room goes back to the collider: a worm's pose colliders come and go all game.
-    std::vector<int> parts;
-    parts.swap(c.parts_);
+    // The parts leave the collider before they go, in the order they were added.
+    SmallVector<int, 8> parts;
+    for (int part : c.parts_) parts.push_back(part);
+    c.parts_.clear();
     for (int part : parts) overlaps_.Remove(part);
-    parts.clear();
-    if (c.parts_.empty()) c.parts_.swap(parts);
     c.body_ = nullptr;
 }
 
